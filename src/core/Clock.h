@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+
+// Today's date, injectable so that tests can fix it.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDate today() const = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    QDate today() const override { return QDate::currentDate(); }
+};
+
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(QDate date) : m_date(date) {}
+    QDate today() const override { return m_date; }
+    void set(QDate date) { m_date = date; }
+
+private:
+    QDate m_date;
+};
