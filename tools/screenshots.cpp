@@ -85,7 +85,7 @@ int main(int argc, char **argv) {
     save(editor, folder, "record");
     FrmFind find({}, services);
     save(find, folder, "search");
-    FrmSetting settings(*vault, user, services);
+    FrmSetting settings(*vault, *session, services);
     save(settings, folder, "settings");
     FrmTool tools(*vault, *session, services, nullptr);
     save(tools, folder, "tools");

@@ -5,6 +5,7 @@
 #include "records/FrmMain.h"
 #include "ui/AfterDialogs.h"
 #include "users/FrmLogin.h"
+#include "ui/KeyDerivation.h"
 #include "users/Session.h"
 #include "vault/DataFolder.h"
 #include "vault/Vault.h"
@@ -82,6 +83,7 @@ bool Application::start() {
     }
     if (m_kdf)
         vault->setKdfParams(*m_kdf);
+    vault->setKeyDeriver(ui::deriveKeyResponsively);
 
     m_login = new FrmLogin(*vault, m_services);
     m_login->setAttribute(Qt::WA_DeleteOnClose);

@@ -97,7 +97,7 @@ void FrmTool::CmdBackup_Click() {
     // file's generations too, so it cannot replace the newest good one either.
     UserSettings settings;
     try {
-        settings = m_vault.users().settings(m_session.userName());
+        settings = m_vault.users().settings(m_session);
     } catch (const std::exception &) {
         // No generations without the settings; the backup itself goes on.
     }

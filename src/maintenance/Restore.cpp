@@ -1,6 +1,6 @@
 #include "maintenance/Restore.h"
 
-#include "records/RecordStore.h"
+#include "records/UserData.h"
 #include "storage/AtomicFile.h"
 #include "storage/clsSimpleXOR.h"
 #include "users/Session.h"
@@ -80,68 +80,26 @@ bool BackupFile::checkPassword(const QString &user, const QString &password) {
 
 void BackupFile::restoreInto(Vault &live, const Session &session, const QString &backupUser,
                              const QString &password, bool replaceSettings) {
-    std::optional<Session> source = m_vault->users().login(backupUser, password);
+    // The backup is only read: a user of the older form there is opened as he stands.
+    std::optional<Session> source = m_vault->users().login(backupUser, password, false);
     if (!source)
         refuse(tr("用户密码错误,请重新输入!"));
+    // Every value is opened with the backup user's key and sealed anew under the session's key
+    // and ids: nothing sealed for the backup user is copied as it is.
+    UserDump dump;
+    try {
+        dump = userdata::read(m_vault->connection(), *source);
+    } catch (const crypto::CryptoError &) {
+        refuse(tr("备份文件中该用户的数据无法解密,现有数据没有改动."));
+    }
+    for (StoredCategory &category : dump.categories)
+        category.typeId = userdata::newRowId();
+    for (PlainRecord &record : dump.records)
+        record.recordId = userdata::newRowId();
 
     sql::Connection &db = live.connection();
     sql::Transaction transaction(db);
-    if (replaceSettings) {
-        UserStore users = live.users();
-        users.saveSettings(session.userName(), m_vault->users().settings(backupUser));
-    }
-
-    for (const char *remove : {"DELETE FROM AccountType WHERE UserName = ?1",
-                               "DELETE FROM AccountData WHERE UserName = ?1"}) {
-        sql::Statement statement = db.prepare(remove);
-        statement.bind(1, session.userName());
-        statement.run();
-    }
-
-    sql::Statement types = m_vault->connection().prepare(
-        "SELECT TypeName, icoIndex FROM AccountType WHERE UserName = ?1 ORDER BY icoIndex, rowid");
-    types.bind(1, backupUser);
-    sql::Statement insertType =
-        db.prepare("INSERT INTO AccountType (TypeName, UserName, icoIndex) VALUES (?1, ?2, ?3)");
-    while (types.step()) {
-        insertType.reset();
-        insertType.bind(1, types.text(0)).bind(2, session.userName()).bind(3, types.integer(1));
-        insertType.run();
-    }
-
-    sql::Statement records = m_vault->connection().prepare(
-        "SELECT TypeName, AccountName, AccountPY, AccountID, AccountPassword, RegDate, URL,"
-        " Remarks, SearchPinyin, SearchInitials FROM AccountData WHERE UserName = ?1"
-        " ORDER BY rowid");
-    records.bind(1, backupUser);
-    sql::Statement insertRecord =
-        db.prepare("INSERT INTO AccountData (UserName, TypeName, AccountName, AccountPY, AccountID,"
-                   " AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials)"
-                   " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-    while (records.step()) {
-        // A ciphertext of the backup user's key is never copied as it is.
-        QString plain = source->decryptPassword(records.blob(4));
-        const QByteArray sealed = session.encryptPassword(plain);
-        crypto::wipe(plain);
-        insertRecord.reset();
-        insertRecord.bind(1, session.userName())
-            .bind(2, records.text(0))
-            .bind(3, records.text(1))
-            .bind(4, records.text(2))
-            .bind(5, records.text(3))
-            .bind(6, sealed)
-            .bind(7, records.text(5))
-            .bind(8, records.text(6))
-            .bind(9, records.text(7));
-        for (int column : {8, 9}) {
-            if (records.isNull(column))
-                insertRecord.bindNull(column + 2);
-            else
-                insertRecord.bind(column + 2, records.text(column));
-        }
-        insertRecord.run();
-    }
+    userdata::write(db, session, dump, replaceSettings);
     transaction.commit();
-    // Records whose keys the backup lacked get them now.
-    RecordStore::fillSearchKeys(db);
+    session.forgetData();
 }

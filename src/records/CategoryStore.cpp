@@ -1,57 +1,113 @@
 #include "records/CategoryStore.h"
 
+#include "records/UserData.h"
 #include "storage/Database.h"
+#include "users/Session.h"
+
+#include <algorithm>
+
+namespace {
+
+// The category of that name that comes first in tree order.
+std::vector<StoredCategory>::iterator firstNamed(std::vector<StoredCategory> &categories,
+                                                 const QString &name) {
+    auto first = categories.end();
+    for (auto it = categories.begin(); it != categories.end(); ++it)
+        if (it->category.TypeName == name &&
+            (first == categories.end() || it->category.icoIndex < first->category.icoIndex))
+            first = it;
+    return first;
+}
+
+} // namespace
 
 std::vector<Category> CategoryStore::list() {
-    sql::Statement query = m_database.connection().prepare(
-        "SELECT TypeName, icoIndex FROM AccountType WHERE UserName = ?1 ORDER BY icoIndex, rowid");
-    query.bind(1, m_user);
+    const UserData &data = userdata::opened(m_database, m_session);
     std::vector<Category> result;
-    while (query.step())
-        result.push_back({query.text(0), int(query.integer(1))});
+    result.reserve(data.categories.size());
+    for (const StoredCategory &stored : data.categories)
+        result.push_back(stored.category);
+    std::stable_sort(result.begin(), result.end(),
+                     [](const Category &a, const Category &b) { return a.icoIndex < b.icoIndex; });
     return result;
 }
 
 bool CategoryStore::exists(const QString &typeName) {
-    sql::Statement query = m_database.connection().prepare(
-        "SELECT 1 FROM AccountType WHERE UserName = ?1 AND TypeName = ?2 COLLATE BINARY");
-    query.bind(1, m_user).bind(2, typeName);
-    return query.step();
+    const UserData &data = userdata::opened(m_database, m_session);
+    return std::any_of(data.categories.begin(), data.categories.end(),
+                       [&](const StoredCategory &c) { return c.category.TypeName == typeName; });
 }
 
 void CategoryStore::add(const Category &category) {
+    UserData &data = userdata::opened(m_database, m_session);
+    const qint64 typeId = userdata::newRowId();
     sql::Statement insert = m_database.connection().prepare(
-        "INSERT INTO AccountType (TypeName, UserName, icoIndex) VALUES (?1, ?2, ?3)");
-    insert.bind(1, category.TypeName).bind(2, m_user).bind(3, category.icoIndex);
+        "INSERT INTO AccountType (TypeId, TypeName, UserName, icoIndex) VALUES (?1, ?2, ?3, ?4)");
+    insert.bind(1, typeId)
+        .bind(2, m_session.seal(category.TypeName, typeId, "TypeName"))
+        .bind(3, m_session.userName())
+        .bind(4, category.icoIndex);
     insert.run();
+    data.categories.push_back({typeId, category});
 }
 
 void CategoryStore::rename(const QString &oldName, const QString &newName) {
+    UserData &data = userdata::opened(m_database, m_session);
+    const auto category = firstNamed(data.categories, oldName);
     sql::Connection &db = m_database.connection();
     sql::Transaction transaction(db);
-    sql::Statement category = db.prepare(
-        "UPDATE AccountType SET TypeName = ?1 WHERE rowid = (SELECT rowid FROM AccountType"
-        " WHERE UserName = ?2 AND TypeName = ?3 COLLATE BINARY ORDER BY icoIndex, rowid LIMIT 1)");
-    category.bind(1, newName).bind(2, m_user).bind(3, oldName);
-    category.run();
-    sql::Statement records = db.prepare("UPDATE AccountData SET TypeName = ?1 WHERE UserName = ?2 "
-                                        "AND TypeName = ?3 COLLATE BINARY");
-    records.bind(1, newName).bind(2, m_user).bind(3, oldName);
-    records.run();
+    if (category != data.categories.end()) {
+        sql::Statement update = db.prepare(
+            "UPDATE AccountType SET TypeName = ?1 WHERE TypeId = ?2 AND UserName = ?3");
+        update.bind(1, m_session.seal(newName, category->typeId, "TypeName"))
+            .bind(2, category->typeId)
+            .bind(3, m_session.userName());
+        update.run();
+    }
+    sql::Statement records =
+        db.prepare("UPDATE AccountData SET TypeName = ?1, RecordKey = ?2 WHERE RecordId = ?3"
+                   " AND UserName = ?4");
+    std::vector<ListEntry *> moved;
+    for (ListEntry &entry : data.records) {
+        if (entry.TypeName != oldName)
+            continue;
+        records.reset();
+        records.bind(1, m_session.seal(newName, entry.recordId, "TypeName"))
+            .bind(2, m_session.recordKey(newName, entry.AccountName, entry.AccountID))
+            .bind(3, entry.recordId)
+            .bind(4, m_session.userName());
+        records.run();
+        moved.push_back(&entry);
+    }
     transaction.commit();
+    if (category != data.categories.end())
+        category->category.TypeName = newName;
+    for (ListEntry *entry : moved)
+        entry->TypeName = newName;
 }
 
 void CategoryStore::remove(const QString &typeName) {
+    UserData &data = userdata::opened(m_database, m_session);
+    const auto category = firstNamed(data.categories, typeName);
     sql::Connection &db = m_database.connection();
     sql::Transaction transaction(db);
-    sql::Statement category = db.prepare(
-        "DELETE FROM AccountType WHERE rowid = (SELECT rowid FROM AccountType"
-        " WHERE UserName = ?1 AND TypeName = ?2 COLLATE BINARY ORDER BY icoIndex, rowid LIMIT 1)");
-    category.bind(1, m_user).bind(2, typeName);
-    category.run();
+    if (category != data.categories.end()) {
+        sql::Statement remove =
+            db.prepare("DELETE FROM AccountType WHERE TypeId = ?1 AND UserName = ?2");
+        remove.bind(1, category->typeId).bind(2, m_session.userName());
+        remove.run();
+    }
     sql::Statement records =
-        db.prepare("DELETE FROM AccountData WHERE UserName = ?1 AND TypeName = ?2 COLLATE BINARY");
-    records.bind(1, m_user).bind(2, typeName);
-    records.run();
+        db.prepare("DELETE FROM AccountData WHERE RecordId = ?1 AND UserName = ?2");
+    for (const ListEntry &entry : data.records) {
+        if (entry.TypeName != typeName)
+            continue;
+        records.reset();
+        records.bind(1, entry.recordId).bind(2, m_session.userName());
+        records.run();
+    }
     transaction.commit();
+    if (category != data.categories.end())
+        data.categories.erase(category);
+    std::erase_if(data.records, [&](const ListEntry &e) { return e.TypeName == typeName; });
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 class Database;
+class Session;
 
 struct Category {
     QString TypeName;
@@ -12,13 +13,13 @@ struct Category {
     bool operator==(const Category &) const = default;
 };
 
-// One user's categories. A category is one exact name: "ftp帐号" and "FTP帐号" are two, and no
-// operation on one touches the other's row or records. The column collates without letter case
-// (older files rely on it), so every statement here compares TypeName with COLLATE BINARY.
+// One user's categories, their names sealed under his key and opened with his records. A
+// category is one exact name: "ftp帐号" and "FTP帐号" are two, and no operation on one touches
+// the other's row or records.
 class CategoryStore {
 public:
-    CategoryStore(Database &database, QString userName)
-        : m_database(database), m_user(std::move(userName)) {}
+    CategoryStore(Database &database, const Session &session)
+        : m_database(database), m_session(session) {}
 
     // In tree order: by icon number, then in the order they were made.
     std::vector<Category> list();
@@ -31,5 +32,5 @@ public:
 
 private:
     Database &m_database;
-    QString m_user;
+    const Session &m_session;
 };

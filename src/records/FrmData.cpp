@@ -163,7 +163,7 @@ FrmData::FrmData(Vault &vault, const Session &session, const Services &services,
 
 void FrmData::load() {
     m_CbAccountType->clear();
-    for (const Category &category : m_vault.categories(m_session.userName()).list())
+    for (const Category &category : m_vault.categories(m_session).list())
         m_CbAccountType->addItem(category.TypeName);
     m_lblOpenURL->hide();
     m_CmdEdit->hide();
@@ -182,7 +182,7 @@ void FrmData::load() {
         m_TxtAccountName->setText(record->AccountName);
         m_TxtAccountID->setText(record->AccountID);
         try {
-            m_TxtAccountPassword->setText(m_session.decryptPassword(record->AccountPassword));
+            m_TxtAccountPassword->setText(m_session.decryptPassword(record->AccountPassword, record->recordId));
         } catch (const std::exception &) {
             m_TxtAccountPassword->clear();
         }
@@ -284,7 +284,7 @@ void FrmData::CmdSave_Click() {
         if (m_CbAccountType->findText(typeName, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
             // Created before the duplicate test, as a category typed here is kept either way;
             // the list learns it too, so a second save does not create it again.
-            m_vault.categories(m_session.userName()).add({typeName, 11});
+            m_vault.categories(m_session).add({typeName, 11});
             m_CbAccountType->addItem(typeName);
             m_categoriesChanged = true;
         }

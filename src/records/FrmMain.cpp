@@ -64,7 +64,7 @@ FrmMain::FrmMain(Vault &vault, std::shared_ptr<Session> session, const Services 
     setObjectName(QStringLiteral("FrmMain"));
     setWindowIcon(artwork::appIcon());
     setWindowTitle(tr("Ombrivo2011 beta  --- 当前用户:") + m_session->userName());
-    m_settings = m_vault.users().settings(m_session->userName());
+    m_settings = m_vault.users().settings(*m_session);
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -113,9 +113,9 @@ FrmMain::FrmMain(Vault &vault, std::shared_ptr<Session> session, const Services 
     m_ListViewUser = new QTableView(splitter);
     m_ListViewUser->setObjectName(QStringLiteral("ListViewUser"));
     m_model =
-        new RecordModel([session = m_session](
-                            const QByteArray &sealed) { return session->decryptPassword(sealed); },
-                        this);
+        new RecordModel([session = m_session](const ListEntry &entry) {
+            return session->decryptPassword(entry.AccountPassword, entry.recordId);
+        }, this);
     m_model->setMaskPasswords(m_settings.ShowPassword);
     m_ListViewUser->setModel(m_model);
     m_ListViewUser->setShowGrid(true);
@@ -274,7 +274,7 @@ void FrmMain::autoBackup() {
                         m_settings.PriorBackupDate)) {
         m_settings.PriorBackupDate = today;
         try {
-            m_vault.users().saveSettings(m_session->userName(), m_settings);
+            m_vault.users().saveSettings(*m_session, m_settings);
         } catch (const std::exception &) {
             // Saved again with the column widths at exit.
         }
@@ -354,7 +354,7 @@ void FrmMain::copyForShortcuts() {
 }
 
 void FrmMain::CmdSet_Click() {
-    FrmSetting settings(m_vault, m_session->userName(), m_services, this);
+    FrmSetting settings(m_vault, *m_session, m_services, this);
     if (!m_services.globalKeys.available())
         settings.setShortcutsUnavailable(
             tr("当前桌面不支持全局快捷键(需要X11),快捷键设置将保存但不起作用."));
@@ -385,7 +385,10 @@ void FrmMain::CmdTool_Click() {
     if (tools.userDeleted()) {
         m_IsLogout = true;
         close();
+        return;
     }
+    // A password change there sealed every value anew: the list takes the new passwords.
+    RequeryData();
 }
 
 void FrmMain::bossKey() {
@@ -401,18 +404,18 @@ void FrmMain::bossKey() {
 void FrmMain::saveColumnWidths() {
     // The other settings may have changed meanwhile (settings window, restore): only the
     // widths are this window's to write.
-    UserSettings stored = m_vault.users().settings(m_session->userName());
+    UserSettings stored = m_vault.users().settings(*m_session);
     const int dpi = logicalDpiX();
     double *widths[] = {&stored.TypeNameWidth, &stored.AccountNameWidth, &stored.AccountIDWidth,
                         &stored.AccountPasswordWidth, &stored.URLWidth};
     for (int column = 0; column < RecordModel::kColumns; ++column)
         *widths[column] = twips::fromPixels(m_ListViewUser->columnWidth(column), dpi);
-    m_vault.users().saveSettings(m_session->userName(), stored);
+    m_vault.users().saveSettings(*m_session, stored);
 }
 
 bool FrmMain::reloadSettings() {
     try {
-        m_settings = m_vault.users().settings(m_session->userName());
+        m_settings = m_vault.users().settings(*m_session);
     } catch (const std::exception &) {
         return false; // the user is gone; the window is closing
     }
@@ -469,7 +472,7 @@ void FrmMain::buildTree() {
     root->setIcon(0, artwork::categoryIcon(10));
     // On a failure the tree keeps its root; the records are still listed under it.
     storeCall(tr("帐号分类无法读取."), [&] {
-        for (const Category &category : m_vault.categories(m_session->userName()).list()) {
+        for (const Category &category : m_vault.categories(*m_session).list()) {
             auto *node = new QTreeWidgetItem(root, QStringList(category.TypeName));
             node->setIcon(0, artwork::categoryIcon(category.icoIndex));
         }
@@ -698,7 +701,7 @@ void FrmMain::CmdDel_Click() {
 void FrmMain::CmdFind_Click() {
     QStringList categories;
     if (!storeCall(tr("帐号分类无法读取."), [&] {
-            for (const Category &category : m_vault.categories(m_session->userName()).list())
+            for (const Category &category : m_vault.categories(*m_session).list())
                 categories << category.TypeName;
         }))
         return;

@@ -67,7 +67,7 @@ QString RecordModel::text(std::size_t record, int column) const {
         if (m_mask)
             return QString::fromLatin1(kMask);
         try {
-            return m_decrypt(e.AccountPassword);
+            return m_decrypt(e);
         } catch (const std::exception &) {
             return tr("(无法解密)");
         }
@@ -122,7 +122,7 @@ void RecordModel::removeRecord(qint64 id) {
 }
 
 QString RecordModel::password(int row) const {
-    return m_decrypt(entry(row).AccountPassword);
+    return m_decrypt(entry(row));
 }
 
 int RecordModel::rowOf(qint64 id) const {

@@ -16,7 +16,7 @@ public:
     static constexpr int kColumns = 5;
     static constexpr char kMask[] = "********";
 
-    using Decrypt = std::function<QString(const QByteArray &)>;
+    using Decrypt = std::function<QString(const ListEntry &)>;
     explicit RecordModel(Decrypt decrypt, QObject *parent = nullptr);
 
     // Replaces every record; the view then shows all of them in stored order.

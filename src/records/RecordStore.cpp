@@ -1,19 +1,53 @@
 #include "records/RecordStore.h"
 
 #include "core/SearchKeys.h"
+#include "records/UserData.h"
 #include "storage/Database.h"
 #include "users/Session.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace {
 
 constexpr char16_t kSeparator = u'\x1f';
 
-const char *const kRecordColumns = "rowid, TypeName, AccountName, AccountPY, AccountID,"
-                                   " AccountPassword, RegDate, URL, Remarks";
+// Every column of a record with what the editor typed, sealed for this row.
+struct SealedInput {
+    QByteArray values[10];
+    QByteArray key;
+    QString accountPY;
+    SearchKeys keys;
+};
 
-Record readRecord(const sql::Statement &row) {
-    return {row.integer(0), row.text(1), row.text(2), row.text(3), row.text(4),
-            row.blob(5),    row.text(6), row.text(7), row.text(8)};
+constexpr const char *kColumns[] = {"TypeName", "AccountName", "AccountPY",    "AccountID",
+                                    "AccountPassword", "RegDate", "URL", "Remarks",
+                                    "SearchPinyin", "SearchInitials"};
+
+SealedInput sealInput(const Session &session, qint64 recordId, const RecordInput &in) {
+    SealedInput sealed;
+    sealed.accountPY = GetAccountPY(in.AccountName);
+    sealed.keys = searchKeysFor(in.AccountName);
+    const QString *fields[] = {&in.TypeName, &in.AccountName, &sealed.accountPY,
+                               &in.AccountID, &in.Password,   &in.RegDate,
+                               &in.URL,       &in.Remarks,    &sealed.keys.pinyin,
+                               &sealed.keys.initials};
+    for (int c = 0; c < 10; ++c)
+        sealed.values[c] = session.seal(*fields[c], recordId, kColumns[c]);
+    sealed.key = session.recordKey(in.TypeName, in.AccountName, in.AccountID);
+    return sealed;
+}
+
+ListEntry entryOf(qint64 id, qint64 recordId, const RecordInput &in, const SealedInput &sealed) {
+    return {id,
+            recordId,
+            in.TypeName,
+            in.AccountName,
+            in.AccountID,
+            in.URL,
+            sealed.values[4],
+            searchTextOf(in.AccountName, sealed.accountPY, sealed.keys.initials,
+                         sealed.keys.pinyin)};
 }
 
 } // namespace
@@ -24,159 +58,144 @@ QString searchTextOf(const QString &accountName, const QString &accountPY, const
            kSeparator + pinyin;
 }
 
+UserData &RecordStore::data() {
+    return userdata::opened(m_database, m_session);
+}
+
 qint64 RecordStore::add(const RecordInput &in) {
-    const SearchKeys keys = searchKeysFor(in.AccountName);
+    UserData &opened = data();
+    const qint64 recordId = userdata::newRowId();
+    const SealedInput sealed = sealInput(m_session, recordId, in);
     sql::Statement insert = m_database.connection().prepare(
-        "INSERT INTO AccountData (UserName, TypeName, AccountName, AccountPY, AccountID,"
-        " AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials)"
-        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-    insert.bind(1, m_session.userName())
-        .bind(2, in.TypeName)
-        .bind(3, in.AccountName)
-        .bind(4, GetAccountPY(in.AccountName))
-        .bind(5, in.AccountID)
-        .bind(6, m_session.encryptPassword(in.Password))
-        .bind(7, in.RegDate)
-        .bind(8, in.URL)
-        .bind(9, in.Remarks)
-        .bind(10, keys.pinyin)
-        .bind(11, keys.initials);
+        "INSERT INTO AccountData (UserName, RecordId, RecordKey, TypeName, AccountName, AccountPY,"
+        " AccountID, AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+    insert.bind(1, m_session.userName()).bind(2, recordId).bind(3, sealed.key);
+    for (int c = 0; c < 10; ++c)
+        insert.bind(4 + c, sealed.values[c]);
     insert.run();
-    return m_database.connection().lastInsertId();
+    const qint64 id = opened.nextId++;
+    opened.records.push_back(entryOf(id, recordId, in, sealed));
+    return id;
 }
 
 void RecordStore::update(qint64 id, const RecordInput &in) {
-    const SearchKeys keys = searchKeysFor(in.AccountName);
+    ListEntry *entry = data().find(id);
+    if (!entry)
+        return;
+    const SealedInput sealed = sealInput(m_session, entry->recordId, in);
     sql::Statement update = m_database.connection().prepare(
-        "UPDATE AccountData SET TypeName = ?1, AccountName = ?2, AccountPY = ?3, AccountID = ?4,"
-        " AccountPassword = ?5, RegDate = ?6, URL = ?7, Remarks = ?8, SearchPinyin = ?9,"
-        " SearchInitials = ?10 WHERE rowid = ?11 AND UserName = ?12");
-    update.bind(1, in.TypeName)
-        .bind(2, in.AccountName)
-        .bind(3, GetAccountPY(in.AccountName))
-        .bind(4, in.AccountID)
-        .bind(5, m_session.encryptPassword(in.Password))
-        .bind(6, in.RegDate)
-        .bind(7, in.URL)
-        .bind(8, in.Remarks)
-        .bind(9, keys.pinyin)
-        .bind(10, keys.initials)
-        .bind(11, id)
-        .bind(12, m_session.userName());
+        "UPDATE AccountData SET RecordKey = ?1, TypeName = ?2, AccountName = ?3, AccountPY = ?4,"
+        " AccountID = ?5, AccountPassword = ?6, RegDate = ?7, URL = ?8, Remarks = ?9,"
+        " SearchPinyin = ?10, SearchInitials = ?11 WHERE RecordId = ?12 AND UserName = ?13");
+    update.bind(1, sealed.key);
+    for (int c = 0; c < 10; ++c)
+        update.bind(2 + c, sealed.values[c]);
+    update.bind(12, entry->recordId).bind(13, m_session.userName());
     update.run();
+    *entry = entryOf(id, entry->recordId, in, sealed);
 }
 
 bool RecordStore::remove(qint64 id) {
+    UserData &opened = data();
+    const ListEntry *entry = opened.find(id);
+    if (!entry)
+        return false;
     sql::Statement remove = m_database.connection().prepare(
-        "DELETE FROM AccountData WHERE rowid = ?1 AND UserName = ?2");
-    remove.bind(1, id).bind(2, m_session.userName());
+        "DELETE FROM AccountData WHERE RecordId = ?1 AND UserName = ?2");
+    remove.bind(1, entry->recordId).bind(2, m_session.userName());
     remove.run();
-    return m_database.connection().changes() == 1;
+    const bool removed = m_database.connection().changes() == 1;
+    opened.records.erase(opened.records.begin() + (entry - opened.records.data()));
+    return removed;
 }
 
 std::optional<Record> RecordStore::get(qint64 id) {
-    sql::Statement select =
-        m_database.connection().prepare((QByteArray("SELECT ") + kRecordColumns +
-                                         " FROM AccountData WHERE rowid = ?1 AND UserName = ?2")
-                                            .constData());
-    select.bind(1, id).bind(2, m_session.userName());
+    const ListEntry *entry = data().find(id);
+    if (!entry)
+        return std::nullopt;
+    sql::Statement select = m_database.connection().prepare(
+        "SELECT TypeName, AccountName, AccountPY, AccountID, AccountPassword, RegDate, URL,"
+        " Remarks FROM AccountData WHERE RecordId = ?1 AND UserName = ?2");
+    select.bind(1, entry->recordId).bind(2, m_session.userName());
     if (!select.step())
         return std::nullopt;
-    return readRecord(select);
+    Record record;
+    record.id = id;
+    record.recordId = entry->recordId;
+    QString *fields[] = {&record.TypeName, &record.AccountName, &record.AccountPY,
+                         &record.AccountID, nullptr,           &record.RegDate,
+                         &record.URL,       &record.Remarks};
+    for (int c = 0; c < 8; ++c) {
+        if (!fields[c])
+            continue;
+        if (!m_session.tryOpen(select.blob(c), record.recordId, kColumns[c], *fields[c]))
+            *fields[c] = userdata::unreadable();
+    }
+    record.AccountPassword = select.blob(4);
+    return record;
 }
 
 bool RecordStore::keyTaken(const QString &typeName, const QString &accountName,
                            const QString &accountId, qint64 exceptId) {
-    sql::Statement select = m_database.connection().prepare(
-        "SELECT 1 FROM AccountData WHERE UserName = ?1 AND TypeName = ?2 COLLATE BINARY"
-        " AND AccountName = ?3"
-        " AND AccountID = ?4 AND rowid <> ?5 LIMIT 1");
-    select.bind(1, m_session.userName())
-        .bind(2, typeName)
-        .bind(3, accountName)
-        .bind(4, accountId)
-        .bind(5, exceptId);
-    return select.step();
+    const UserData &opened = data();
+    return std::any_of(opened.records.begin(), opened.records.end(), [&](const ListEntry &e) {
+        return e.id != exceptId && e.TypeName == typeName &&
+               userdata::sameNoCase(e.AccountName, accountName) &&
+               userdata::sameNoCase(e.AccountID, accountId);
+    });
 }
 
 std::vector<ListEntry> RecordStore::list() {
-    sql::Statement select = m_database.connection().prepare(
-        "SELECT rowid, TypeName, AccountName, AccountID, URL, AccountPassword, AccountPY,"
-        " SearchInitials, SearchPinyin FROM AccountData WHERE UserName = ?1"
-        " ORDER BY rowid");
-    select.bind(1, m_session.userName());
-    std::vector<ListEntry> result;
-    QString lastType; // rows of one category share one string
-    while (select.step()) {
-        ListEntry entry;
-        entry.id = select.integer(0);
-        entry.TypeName = select.text(1);
-        if (entry.TypeName == lastType)
-            entry.TypeName = lastType;
-        else
-            lastType = entry.TypeName;
-        entry.AccountName = select.text(2);
-        entry.AccountID = select.text(3);
-        entry.URL = select.text(4);
-        entry.AccountPassword = select.blob(5);
-        entry.searchText =
-            searchTextOf(entry.AccountName, select.text(6), select.text(7), select.text(8));
-        result.push_back(std::move(entry));
-    }
-    return result;
+    return data().records;
+}
+
+int RecordStore::count() {
+    return int(data().records.size());
 }
 
 std::vector<Record> RecordStore::all() {
-    sql::Statement select =
-        m_database.connection().prepare((QByteArray("SELECT ") + kRecordColumns +
-                                         " FROM AccountData WHERE UserName = ?1 ORDER BY rowid")
-                                            .constData());
-    select.bind(1, m_session.userName());
     std::vector<Record> result;
-    while (select.step())
-        result.push_back(readRecord(select));
+    const UserData &opened = data();
+    result.reserve(opened.records.size());
+    for (const ListEntry &entry : opened.records)
+        if (std::optional<Record> record = get(entry.id))
+            result.push_back(std::move(*record));
     return result;
 }
 
 std::vector<qint64> RecordStore::find(const FindCriteria &c) {
+    const UserData &opened = data();
+    // The registration date is not kept open: it is read for this search only.
+    std::unordered_set<qint64> dated;
+    if (!c.RegDate.isEmpty()) {
+        sql::Statement select = m_database.connection().prepare(
+            "SELECT RecordId, RegDate FROM AccountData WHERE UserName = ?1");
+        select.bind(1, m_session.userName());
+        QString date;
+        while (select.step())
+            if (m_session.tryOpen(select.blob(1), select.integer(0), "RegDate", date) &&
+                date == c.RegDate)
+                dated.insert(select.integer(0));
+    }
     // Each criterion is either empty (not compared) or must equal the whole stored value.
-    sql::Statement select = m_database.connection().prepare(
-        "SELECT rowid FROM AccountData WHERE UserName = ?1"
-        " AND (?2 = '' OR TypeName = ?2 COLLATE BINARY) AND (?3 = '' OR AccountName = ?3)"
-        " AND (?4 = '' OR AccountID = ?4) AND (?5 = '' OR RegDate = ?5)"
-        " AND (?6 = '' OR URL = ?6) ORDER BY rowid");
-    select.bind(1, m_session.userName())
-        .bind(2, c.TypeName)
-        .bind(3, c.AccountName)
-        .bind(4, c.AccountID)
-        .bind(5, c.RegDate)
-        .bind(6, c.URL);
+    const auto matches = [](const QString &criterion, const QString &value, bool exact) {
+        return criterion.isEmpty() ||
+               (exact ? criterion == value : userdata::sameNoCase(criterion, value));
+    };
     std::vector<qint64> ids;
-    while (select.step())
-        ids.push_back(select.integer(0));
+    for (const ListEntry &e : opened.records)
+        if (matches(c.TypeName, e.TypeName, true) && matches(c.AccountName, e.AccountName, false) &&
+            matches(c.AccountID, e.AccountID, false) && matches(c.URL, e.URL, false) &&
+            (c.RegDate.isEmpty() || dated.contains(e.recordId)))
+            ids.push_back(e.id);
     return ids;
 }
 
-QString RecordStore::password(const QByteArray &sealed) const {
-    return m_session.decryptPassword(sealed);
+QString RecordStore::password(const ListEntry &entry) const {
+    return m_session.decryptPassword(entry.AccountPassword, entry.recordId);
 }
 
-void RecordStore::fillSearchKeys(sql::Connection &db) {
-    sql::Statement select =
-        db.prepare("SELECT rowid, AccountName FROM AccountData WHERE SearchPinyin IS NULL");
-    std::vector<std::pair<qint64, QString>> missing;
-    while (select.step())
-        missing.emplace_back(select.integer(0), select.text(1));
-    if (missing.empty())
-        return;
-    sql::Transaction transaction(db);
-    sql::Statement update = db.prepare(
-        "UPDATE AccountData SET SearchPinyin = ?1, SearchInitials = ?2 WHERE rowid = ?3");
-    for (const auto &[id, name] : missing) {
-        const SearchKeys keys = searchKeysFor(name);
-        update.reset();
-        update.bind(1, keys.pinyin).bind(2, keys.initials).bind(3, id);
-        update.run();
-    }
-    transaction.commit();
+QString RecordStore::password(const Record &record) const {
+    return m_session.decryptPassword(record.AccountPassword, record.recordId);
 }

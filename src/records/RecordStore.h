@@ -8,14 +8,11 @@
 class Database;
 class Session;
 
-namespace sql {
-class Connection;
-}
-
 // One account record. The password stays sealed under the user's data key; the session
 // decrypts it only when it is shown, copied or typed.
 struct Record {
-    qint64 id = 0; // the row's identity in the data file
+    qint64 id = 0;       // this session's handle of the record: ascending in the order made
+    qint64 recordId = 0; // the row's stable random id in the data file
     QString TypeName;
     QString AccountName;
     QString AccountPY;
@@ -26,7 +23,7 @@ struct Record {
     QString Remarks;
 };
 
-// What the record editor writes; the store computes the pinyin columns and seals the password.
+// What the record editor writes; the store computes the pinyin columns and seals every value.
 struct RecordInput {
     QString TypeName;
     QString AccountName;
@@ -40,6 +37,7 @@ struct RecordInput {
 // The few columns the record list shows, plus the text the quick search looks in.
 struct ListEntry {
     qint64 id = 0;
+    qint64 recordId = 0;
     QString TypeName;
     QString AccountName;
     QString AccountID;
@@ -59,7 +57,9 @@ struct FindCriteria {
     QString URL;
 };
 
-// The records of the session's user.
+// The records of the session's user. They are read and opened once, at the first use after a
+// login or unlock, and kept with the session; every change goes to the data file first, sealed,
+// and then to the opened copy.
 class RecordStore {
 public:
     RecordStore(Database &database, const Session &session)
@@ -71,21 +71,21 @@ public:
     bool remove(qint64 id);
     std::optional<Record> get(qint64 id);
 
-    // Whether another record of this user (not `exceptId`) has this category, name and ID.
+    // Whether another record of this user (not `exceptId`) has this category, name and ID: the
+    // category exactly, the name and the ID without regard to Latin letter case.
     bool keyTaken(const QString &typeName, const QString &accountName, const QString &accountId,
                   qint64 exceptId = 0);
 
     std::vector<ListEntry> list();
     std::vector<Record> all();
     std::vector<qint64> find(const FindCriteria &criteria);
+    int count();
 
-    QString password(const QByteArray &sealed) const;
-    QString password(const Record &record) const { return password(record.AccountPassword); }
-
-    // Computes the quick-search keys of records written before they existed.
-    static void fillSearchKeys(sql::Connection &db);
+    QString password(const ListEntry &entry) const;
+    QString password(const Record &record) const;
 
 private:
+    struct UserData &data();
     Database &m_database;
     const Session &m_session;
 };

@@ -1,3 +1,4 @@
+#include "users/Session.h"
 #include "settings/CategoryPage.h"
 
 #include "core/MessageService.h"
@@ -14,9 +15,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CategoryPage::CategoryPage(Vault &vault, const QString &userName, const Services &services,
+CategoryPage::CategoryPage(Vault &vault, const Session &session, const Services &services,
                            QWidget *parent)
-    : QWidget(parent), m_vault(vault), m_user(userName), m_services(services) {
+    : QWidget(parent), m_vault(vault), m_session(session), m_services(services) {
     m_ListAccountType = new QListWidget(this);
     m_ListAccountType->setObjectName(QStringLiteral("ListAccountType"));
     auto *label = new QLabel(tr("帐号分类:"), this);
@@ -57,7 +58,7 @@ bool CategoryPage::isReserved(const QString &name) {
 
 void CategoryPage::fillList() {
     m_ListAccountType->clear();
-    for (const Category &category : m_vault.categories(m_user).list())
+    for (const Category &category : m_vault.categories(m_session).list())
         m_ListAccountType->addItem(category.TypeName);
     if (m_ListAccountType->count() > 0)
         m_ListAccountType->setCurrentRow(0);
@@ -123,7 +124,7 @@ void CategoryPage::CmdSaveType_Click() {
         return;
     }
     try {
-        CategoryStore categories = m_vault.categories(m_user);
+        CategoryStore categories = m_vault.categories(m_session);
         if (m_TypeAction == QLatin1String("add")) {
             categories.add({name, 11});
             m_ListAccountType->addItem(name);
@@ -153,7 +154,7 @@ void CategoryPage::CmdDeleteType_Click() {
                                  tr("是否删除“%1”分类和“%1”分类下所有数据?").arg(name)))
         return;
     try {
-        m_vault.categories(m_user).remove(name);
+        m_vault.categories(m_session).remove(name);
     } catch (const std::exception &error) {
         report(error);
         return;

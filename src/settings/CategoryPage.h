@@ -7,6 +7,7 @@
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class Session;
 class Vault;
 
 // The category page of the settings window: add, rename and delete the user's categories.
@@ -14,7 +15,7 @@ class Vault;
 class CategoryPage : public QWidget {
     Q_OBJECT
 public:
-    CategoryPage(Vault &vault, const QString &userName, const Services &services,
+    CategoryPage(Vault &vault, const Session &session, const Services &services,
                  QWidget *parent = nullptr);
 
     // Whether a category was added, renamed or deleted.
@@ -38,7 +39,7 @@ private:
     bool report(const std::exception &error);
 
     Vault &m_vault;
-    QString m_user;
+    const Session &m_session;
     Services m_services;
     QString m_TypeAction;
     QString m_TypeChange;

@@ -1,3 +1,4 @@
+#include "users/Session.h"
 #include "settings/FrmSetting.h"
 
 #include "core/FileDialogs.h"
@@ -79,9 +80,9 @@ QLineEdit *edit(const char *name, QWidget *parent) {
 
 } // namespace
 
-FrmSetting::FrmSetting(Vault &vault, const QString &userName, const Services &services,
+FrmSetting::FrmSetting(Vault &vault, const Session &session, const Services &services,
                        QWidget *parent)
-    : QDialog(parent), m_vault(vault), m_user(userName), m_services(services) {
+    : QDialog(parent), m_vault(vault), m_session(session), m_services(services) {
     setObjectName(QStringLiteral("FrmSetting"));
     setWindowTitle(tr("设置"));
     setWindowIcon(artwork::appIcon());
@@ -113,7 +114,7 @@ FrmSetting::FrmSetting(Vault &vault, const QString &userName, const Services &se
     m_pages->addWidget(backupPage());
     m_pages->addWidget(securityPage());
     m_pages->addWidget(shortcutPage());
-    m_categories = new CategoryPage(m_vault, m_user, m_services, this);
+    m_categories = new CategoryPage(m_vault, m_session, m_services, this);
     m_categories->setObjectName(QStringLiteral("PicFunction3"));
     m_pages->addWidget(m_categories);
     m_pages->addWidget(otherPage());
@@ -238,7 +239,7 @@ QWidget *FrmSetting::otherPage() {
 
 void FrmSetting::load() {
     try {
-        m_settings = m_vault.users().settings(m_user);
+        m_settings = m_vault.users().settings(m_session);
     } catch (const std::exception &) {
         return; // the controls keep their empty state
     }
@@ -373,14 +374,14 @@ void FrmSetting::CmdOK_Click() {
     s.Custom2 = m_ChkCloseMin->isChecked() ? 1 : 0;
     try {
         // Widths and the last backup date are the main window's; keep the stored ones.
-        const UserSettings stored = m_vault.users().settings(m_user);
+        const UserSettings stored = m_vault.users().settings(m_session);
         s.TypeNameWidth = stored.TypeNameWidth;
         s.AccountNameWidth = stored.AccountNameWidth;
         s.AccountIDWidth = stored.AccountIDWidth;
         s.AccountPasswordWidth = stored.AccountPasswordWidth;
         s.URLWidth = stored.URLWidth;
         s.PriorBackupDate = stored.PriorBackupDate;
-        m_vault.users().saveSettings(m_user, s);
+        m_vault.users().saveSettings(m_session, s);
     } catch (const std::exception &error) {
         m_services.messages.show(
             this, MessageService::Icon::Critical, tr("提示"),

@@ -13,13 +13,14 @@ class QLineEdit;
 class QStackedWidget;
 class QToolButton;
 class ShortcutBox;
+class Session;
 class Vault;
 
 // The user's settings on five pages. Settings are written on OK; category changes at once.
 class FrmSetting : public QDialog {
     Q_OBJECT
 public:
-    FrmSetting(Vault &vault, const QString &userName, const Services &services,
+    FrmSetting(Vault &vault, const Session &session, const Services &services,
                QWidget *parent = nullptr);
 
     static constexpr int kPages = 5;
@@ -46,7 +47,7 @@ private:
     void checkDays();
 
     Vault &m_vault;
-    QString m_user;
+    const Session &m_session;
     Services m_services;
     UserSettings m_settings;
     int m_CurPage = 0;

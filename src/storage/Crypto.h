@@ -46,6 +46,12 @@ struct KdfParams {
     quint64 memLimit;
     static KdfParams interactive();
     static KdfParams minimal(); // for tests only: fast and weak
+    // About half a second on this machine with at least 64 MiB, measured once per process.
+    static KdfParams calibrated();
+    // Within what this program ever writes, so that parameters read from a crafted file can
+    // neither hang the program nor exhaust its memory.
+    KdfParams clamped() const;
+    bool operator==(const KdfParams &) const = default;
 };
 
 constexpr std::size_t kKeySize = 32;
@@ -66,6 +72,20 @@ SecureBytes deriveKey(const QString &password, const QByteArray &salt, const Kdf
 QByteArray seal(const SecureBytes &key, const unsigned char *plain, std::size_t size,
                 QByteArrayView context);
 SecureBytes open(const SecureBytes &key, const QByteArray &sealed, QByteArrayView context);
+
+// A value of a user's, padded to whole blocks before sealing so that its length does not show.
+// Version 2 of the sealed form; `context` binds it to its owner, row and column.
+// Both work in ordinary memory, fast enough for every value of a large vault: the caller wipes
+// what it no longer needs.
+QByteArray sealPadded(const SecureBytes &key, QByteArrayView plain, QByteArrayView context);
+// The plain bytes into `plain`; false (and `plain` empty) when the value does not open.
+bool openPadded(const SecureBytes &key, QByteArrayView sealed, QByteArrayView context,
+                QByteArray &plain);
+
+// A subkey of `key` for one purpose (libsodium's key derivation, 8-character context).
+SecureBytes subkey(const SecureBytes &key, quint64 id, const char (&context)[9]);
+// A keyed hash (BLAKE2b, 32 bytes): equal inputs give equal hashes only under the same key.
+QByteArray keyedHash(const SecureBytes &key, QByteArrayView data);
 
 // Overwrites the characters of a string that held a secret.
 void wipe(QString &text);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // A data file that cannot be used, with the reason a caller may act on.
@@ -54,14 +55,27 @@ public:
     // place; throwing there stands for a reopen that fails.
     static inline std::function<void(const QString &path)> beforeReopenForTests;
 
-    // Password hashing cost for new and changed passwords; tests lower it.
+    // Password hashing cost for new and changed passwords: measured on this machine unless set
+    // (tests lower it).
     void setKdfParams(const crypto::KdfParams &params) { m_kdf = params; }
-    const crypto::KdfParams &kdfParams() const { return m_kdf; }
+    crypto::KdfParams kdfParams() const { return m_kdf ? *m_kdf : crypto::KdfParams::calibrated(); }
+
+    // Derives the key of a login password. The windows hand in a deriver that keeps them
+    // painted while it runs off their thread; by default it runs where it is called.
+    using KeyDeriver = std::function<crypto::SecureBytes(
+        const QString &password, const QByteArray &salt, const crypto::KdfParams &params)>;
+    void setKeyDeriver(KeyDeriver deriver) { m_deriver = std::move(deriver); }
+    crypto::SecureBytes deriveKey(const QString &password, const QByteArray &salt,
+                                  const crypto::KdfParams &params) const {
+        return m_deriver ? m_deriver(password, salt, params)
+                         : crypto::deriveKey(password, salt, params);
+    }
 
 private:
     Database(QString path, sql::Connection db, QByteArray salt);
     QString m_path;
     sql::Connection m_db;
     QByteArray m_salt; // the file's first bytes: not secret, the key's other half
-    crypto::KdfParams m_kdf = crypto::KdfParams::interactive();
+    std::optional<crypto::KdfParams> m_kdf;
+    KeyDeriver m_deriver;
 };

@@ -2,19 +2,25 @@
 
 #include "storage/Sqlite.h"
 
+#include <vector>
+
 namespace schema {
 
 QStringList defaultCategories() {
     return QString::fromUtf8(kDefaultCategories).split(QLatin1Char(','));
 }
 
-// Names compare without regard to letter case (COLLATE NOCASE), so the login lookup, the
-// duplicate tests and the searches agree. Category names are the exception: the statements that
-// match on TypeName compare it with COLLATE BINARY, as two spellings are two categories. Widths are
-// twips; yes/no settings are 0/1 integers; dates are "yyyy-MM-dd" texts. The key columns hold the
-// user's data key wrapped under a key derived from his login password. SearchPinyin and
-// SearchInitials are the quick search's pinyin keys of AccountName, filled when a record is written
-// (NULL: not computed yet).
+// User names compare without regard to letter case (COLLATE NOCASE), as the login lookup does.
+// Every other value of a user's (his settings, category names, every field of every record) is
+// sealed under his data key and stored as a blob in its column, whatever the column's declared
+// type: the declared types and defaults are those of the older, unsealed form, which an upgraded
+// file keeps. Readable stay the user name, his random id (UserId), the cost and salt of his key
+// derivation and his wrapped data key (KeySalt, KeyOpsLimit, KeyMemLimit, WrappedKey). Rows of
+// categories and records carry a random id that their sealed values are bound to (TypeId,
+// RecordId); RecordKey is a keyed hash of a record's category, name and ID that keeps the record
+// key unique without showing it. A user row without UserId is of the older form: it is sealed at
+// the user's next login. SearchPinyin and SearchInitials are the quick search's pinyin keys of
+// AccountName.
 static const char *const kCreate = R"(
 CREATE TABLE sysuser (
     UserName TEXT NOT NULL COLLATE NOCASE,
@@ -40,13 +46,15 @@ CREATE TABLE sysuser (
     KeySalt BLOB NOT NULL,
     KeyOpsLimit INTEGER NOT NULL,
     KeyMemLimit INTEGER NOT NULL,
-    WrappedKey BLOB NOT NULL
+    WrappedKey BLOB NOT NULL,
+    UserId BLOB
 );
 CREATE UNIQUE INDEX sysuser_name ON sysuser (UserName);
 CREATE TABLE AccountType (
     TypeName TEXT NOT NULL COLLATE NOCASE,
     UserName TEXT NOT NULL COLLATE NOCASE,
-    icoIndex INTEGER NOT NULL
+    icoIndex INTEGER NOT NULL,
+    TypeId INTEGER
 );
 CREATE INDEX AccountType_user ON AccountType (UserName, icoIndex);
 CREATE TABLE AccountData (
@@ -60,29 +68,58 @@ CREATE TABLE AccountData (
     URL TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
     Remarks TEXT NOT NULL DEFAULT '',
     SearchPinyin TEXT,
-    SearchInitials TEXT
+    SearchInitials TEXT,
+    RecordId INTEGER,
+    RecordKey BLOB
 );
 CREATE INDEX AccountData_user ON AccountData (UserName, TypeName);
-PRAGMA user_version = 2;
 )";
+
+// What the sealed form adds; run on new files and on older ones alike.
+static const char *const kSealedIndexes = R"(
+CREATE UNIQUE INDEX IF NOT EXISTS sysuser_id ON sysuser (UserId);
+CREATE INDEX IF NOT EXISTS AccountData_id ON AccountData (RecordId);
+CREATE UNIQUE INDEX IF NOT EXISTS AccountData_key ON AccountData (RecordKey);
+PRAGMA user_version = 3;
+)";
+
+static bool hasColumn(sql::Connection &db, const char *table, const char *column) {
+    sql::Statement columns =
+        db.prepare((QByteArray("PRAGMA table_info(") + table + ")").constData());
+    while (columns.step())
+        if (columns.text(1) == QLatin1String(column))
+            return true;
+    return false;
+}
 
 void create(sql::Connection &db) {
     sql::Transaction transaction(db);
     db.exec(kCreate);
+    db.exec(kSealedIndexes);
     transaction.commit();
 }
 
 bool upgrade(sql::Connection &db) {
-    bool hasSearchKeys = false;
-    sql::Statement columns = db.prepare("PRAGMA table_info(AccountData)");
-    while (columns.step())
-        hasSearchKeys |= columns.text(1) == QLatin1String("SearchPinyin");
-    if (hasSearchKeys)
+    struct Added {
+        const char *table, *column, *type;
+    };
+    static constexpr Added kAdded[] = {
+        {"AccountData", "SearchPinyin", "TEXT"}, {"AccountData", "SearchInitials", "TEXT"},
+        {"sysuser", "UserId", "BLOB"},           {"AccountType", "TypeId", "INTEGER"},
+        {"AccountData", "RecordId", "INTEGER"},  {"AccountData", "RecordKey", "BLOB"},
+    };
+    std::vector<const Added *> missing;
+    for (const Added &added : kAdded)
+        if (!hasColumn(db, added.table, added.column))
+            missing.push_back(&added);
+    if (missing.empty())
         return false;
     sql::Transaction transaction(db);
-    db.exec("ALTER TABLE AccountData ADD COLUMN SearchPinyin TEXT;"
-            "ALTER TABLE AccountData ADD COLUMN SearchInitials TEXT;"
-            "PRAGMA user_version = 2;");
+    for (const Added *added : missing)
+        db.exec((QByteArray("ALTER TABLE ") + added->table + " ADD COLUMN " + added->column + " " +
+                 added->type)
+                    .constData());
+    db.exec(kSealedIndexes);
     transaction.commit();
     return true;
 }

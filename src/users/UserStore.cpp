@@ -1,137 +1,97 @@
 #include "users/UserStore.h"
 
+#include "records/UserData.h"
 #include "storage/Database.h"
 #include "storage/Schema.h"
 
 #include <QDir>
+#include <functional>
 
 namespace {
 
-constexpr char kKeyContext[] = "ombrivo.data-key.v1";
+constexpr char kLegacyKeyContext[] = "ombrivo.data-key.v1";
+constexpr char kKeyContext[] = "ombrivo.data-key.v2";
+constexpr qsizetype kUserIdSize = 16;
 
-struct WrappedKey {
-    QByteArray salt;
-    crypto::KdfParams params;
-    QByteArray sealed;
-};
-
-WrappedKey wrap(const crypto::SecureBytes &dataKey, const QString &password,
-                const crypto::KdfParams &params) {
-    WrappedKey wrapped{crypto::randomBytes(crypto::kSaltSize), params, {}};
-    const crypto::SecureBytes kek = crypto::deriveKey(password, wrapped.salt, params);
-    wrapped.sealed = crypto::seal(kek, dataKey.data(), dataKey.size(), kKeyContext);
-    return wrapped;
+QByteArray keyContext(const QByteArray &userId) {
+    return QByteArray(kKeyContext, sizeof kKeyContext) + userId;
 }
 
 QString dateText(const QDate &date) {
     return date.toString(Qt::ISODate);
 }
 
-} // namespace
-
-QStringList UserStore::names() {
-    sql::Statement query =
-        m_database.connection().prepare("SELECT UserName FROM sysuser ORDER BY rowid");
-    QStringList result;
-    while (query.step())
-        result << query.text(0);
-    return result;
+QString number(double value) {
+    return QString::number(value, 'g', 17);
 }
 
-bool UserStore::exists(const QString &name) {
-    sql::Statement query =
-        m_database.connection().prepare("SELECT 1 FROM sysuser WHERE UserName = ?1");
-    query.bind(1, name);
-    return query.step();
+// Each setting as the text that is sealed in its column, and back.
+struct SettingColumn {
+    const char *name;
+    std::function<QString(const UserSettings &)> get;
+    std::function<void(UserSettings &, const QString &)> set;
+};
+
+template <typename T> SettingColumn numberColumn(const char *name, T UserSettings::*member) {
+    return {name, [member](const UserSettings &s) { return number(double(s.*member)); },
+            [member](UserSettings &s, const QString &text) {
+                bool ok = false;
+                const double value = text.toDouble(&ok);
+                if (ok)
+                    s.*member = T(value);
+            }};
 }
 
-void UserStore::registerUser(const QString &name, const QString &password, const QDate &today,
-                             const QString &appPath) {
-    const crypto::KdfParams &params = m_database.kdfParams();
-    const QString verifier = crypto::hashPassword(password, params);
-    const crypto::SecureBytes dataKey = crypto::randomKey();
-    const WrappedKey wrapped = wrap(dataKey, password, params);
-    const QString backupPath =
-        QDir::toNativeSeparators(appPath + QStringLiteral("/SystemDataBackup.dat"));
+SettingColumn flagColumn(const char *name, bool UserSettings::*member) {
+    return {name, [member](const UserSettings &s) { return QString::number(int(s.*member)); },
+            [member](UserSettings &s, const QString &text) { s.*member = text.toInt() != 0; }};
+}
 
-    sql::Connection &db = m_database.connection();
-    sql::Transaction transaction(db);
-    sql::Statement insertUser = db.prepare(
-        "INSERT INTO sysuser (UserName, UserPassword, AutoBackup, PriorBackupDate, AutoBackupPath,"
-        " AutoCompress, MinLockTime, ShowPassword, ClearClipboard, ShortcutUser, ShortcutPassword,"
-        " ShortcutURL, WinRun, TypeNameWidth, AccountNameWidth, AccountIDWidth,"
-        " AccountPasswordWidth, URLWidth, Custom1, Custom2, KeySalt, KeyOpsLimit, KeyMemLimit,"
-        " WrappedKey) VALUES (?1, ?2, 0, ?3, ?4, 1, 5, 1, 1, '4|49', '4|50', '4|51', 0, 1440, 1440,"
-        " 1440, 1440, 1440, '4|83', 1, ?5, ?6, ?7, ?8)");
-    insertUser.bind(1, name)
-        .bind(2, verifier)
-        .bind(3, dateText(today))
-        .bind(4, backupPath)
-        .bind(5, wrapped.salt)
-        .bind(6, qint64(wrapped.params.opsLimit))
-        .bind(7, qint64(wrapped.params.memLimit))
-        .bind(8, wrapped.sealed);
-    insertUser.run();
+SettingColumn textColumn(const char *name, QString UserSettings::*member) {
+    return {name, [member](const UserSettings &s) { return s.*member; },
+            [member](UserSettings &s, const QString &text) { s.*member = text; }};
+}
 
-    sql::Statement insertType =
-        db.prepare("INSERT INTO AccountType (TypeName, UserName, icoIndex) VALUES (?1, ?2, ?3)");
-    const QStringList categories = schema::defaultCategories();
-    for (int i = 0; i < categories.size(); ++i) {
-        insertType.reset();
-        insertType.bind(1, categories[i]).bind(2, name).bind(3, i + 1);
-        insertType.run();
+const std::vector<SettingColumn> &settingColumns() {
+    static const std::vector<SettingColumn> columns = {
+        numberColumn("AutoBackup", &UserSettings::AutoBackup),
+        {"PriorBackupDate", [](const UserSettings &s) { return dateText(s.PriorBackupDate); },
+         [](UserSettings &s, const QString &text) {
+             s.PriorBackupDate = QDate::fromString(text, Qt::ISODate);
+         }},
+        textColumn("AutoBackupPath", &UserSettings::AutoBackupPath),
+        flagColumn("AutoCompress", &UserSettings::AutoCompress),
+        numberColumn("MinLockTime", &UserSettings::MinLockTime),
+        flagColumn("ShowPassword", &UserSettings::ShowPassword),
+        flagColumn("ClearClipboard", &UserSettings::ClearClipboard),
+        textColumn("ShortcutUser", &UserSettings::ShortcutUser),
+        textColumn("ShortcutPassword", &UserSettings::ShortcutPassword),
+        textColumn("ShortcutURL", &UserSettings::ShortcutURL),
+        flagColumn("WinRun", &UserSettings::WinRun),
+        numberColumn("TypeNameWidth", &UserSettings::TypeNameWidth),
+        numberColumn("AccountNameWidth", &UserSettings::AccountNameWidth),
+        numberColumn("AccountIDWidth", &UserSettings::AccountIDWidth),
+        numberColumn("AccountPasswordWidth", &UserSettings::AccountPasswordWidth),
+        numberColumn("URLWidth", &UserSettings::URLWidth),
+        textColumn("Custom1", &UserSettings::Custom1),
+        numberColumn("Custom2", &UserSettings::Custom2),
+    };
+    return columns;
+}
+
+QByteArray columnList(const char *separator) {
+    QByteArray list;
+    for (const SettingColumn &column : settingColumns()) {
+        if (!list.isEmpty())
+            list += ", ";
+        list += column.name;
+        list += separator;
     }
-    transaction.commit();
+    return list;
 }
 
-bool UserStore::checkPassword(const QString &name, const QString &password) {
-    sql::Statement query =
-        m_database.connection().prepare("SELECT UserPassword FROM sysuser WHERE UserName = ?1");
-    query.bind(1, name);
-    return query.step() && crypto::verifyPassword(query.text(0), password);
-}
-
-std::optional<Session> UserStore::login(const QString &name, const QString &password) {
-    sql::Statement query = m_database.connection().prepare(
-        "SELECT UserName, UserPassword, KeySalt, KeyOpsLimit, KeyMemLimit, WrappedKey"
-        " FROM sysuser WHERE UserName = ?1");
-    query.bind(1, name);
-    if (!query.step() || !crypto::verifyPassword(query.text(1), password))
-        return std::nullopt;
-    const crypto::KdfParams params{quint64(query.integer(3)), quint64(query.integer(4))};
-    const crypto::SecureBytes kek = crypto::deriveKey(password, query.blob(2), params);
-    // A verifier that matches but a key that does not open means the row was tampered with;
-    // that is not a wrong password, so it is raised.
-    crypto::SecureBytes dataKey = crypto::open(kek, query.blob(5), kKeyContext);
-    return Session(query.text(0), std::move(dataKey));
-}
-
-bool UserStore::unlock(Session &session, const QString &password) {
-    std::optional<Session> fresh = login(session.userName(), password);
-    if (!fresh)
-        return false;
-    session.unlock(fresh->takeKey());
-    return true;
-}
-
-void UserStore::changePassword(const Session &session, const QString &newPassword) {
-    const crypto::KdfParams &params = m_database.kdfParams();
-    const QString verifier = crypto::hashPassword(newPassword, params);
-    const WrappedKey wrapped = wrap(session.dataKey(), newPassword, params);
-    sql::Statement update = m_database.connection().prepare(
-        "UPDATE sysuser SET UserPassword = ?1, KeySalt = ?2, KeyOpsLimit = ?3, KeyMemLimit = ?4,"
-        " WrappedKey = ?5 WHERE UserName = ?6");
-    update.bind(1, verifier)
-        .bind(2, wrapped.salt)
-        .bind(3, qint64(wrapped.params.opsLimit))
-        .bind(4, qint64(wrapped.params.memLimit))
-        .bind(5, wrapped.sealed)
-        .bind(6, session.userName());
-    update.run();
-}
-
-UserSettings UserStore::settings(const QString &name) {
-    sql::Statement query = m_database.connection().prepare(
+UserSettings readLegacySettings(sql::Connection &db, const QString &name) {
+    sql::Statement query = db.prepare(
         "SELECT AutoBackup, PriorBackupDate, AutoBackupPath, AutoCompress, MinLockTime,"
         " ShowPassword, ClearClipboard, ShortcutUser, ShortcutPassword, ShortcutURL, WinRun,"
         " TypeNameWidth, AccountNameWidth, AccountIDWidth, AccountPasswordWidth, URLWidth,"
@@ -161,34 +121,234 @@ UserSettings UserStore::settings(const QString &name) {
     return s;
 }
 
-void UserStore::saveSettings(const QString &name, const UserSettings &s) {
-    sql::Statement update = m_database.connection().prepare(
-        "UPDATE sysuser SET AutoBackup = ?1, PriorBackupDate = ?2, AutoBackupPath = ?3,"
-        " AutoCompress = ?4, MinLockTime = ?5, ShowPassword = ?6, ClearClipboard = ?7,"
-        " ShortcutUser = ?8, ShortcutPassword = ?9, ShortcutURL = ?10, WinRun = ?11,"
-        " TypeNameWidth = ?12, AccountNameWidth = ?13, AccountIDWidth = ?14,"
-        " AccountPasswordWidth = ?15, URLWidth = ?16, Custom1 = ?17, Custom2 = ?18"
-        " WHERE UserName = ?19");
-    update.bind(1, s.AutoBackup)
-        .bind(2, dateText(s.PriorBackupDate))
-        .bind(3, s.AutoBackupPath)
-        .bind(4, int(s.AutoCompress))
-        .bind(5, s.MinLockTime)
-        .bind(6, int(s.ShowPassword))
-        .bind(7, int(s.ClearClipboard))
-        .bind(8, s.ShortcutUser)
-        .bind(9, s.ShortcutPassword)
-        .bind(10, s.ShortcutURL)
-        .bind(11, int(s.WinRun))
-        .bind(12, s.TypeNameWidth)
-        .bind(13, s.AccountNameWidth)
-        .bind(14, s.AccountIDWidth)
-        .bind(15, s.AccountPasswordWidth)
-        .bind(16, s.URLWidth)
-        .bind(17, s.Custom1)
-        .bind(18, s.Custom2)
-        .bind(19, name);
+} // namespace
+
+namespace usersettings {
+
+UserSettings read(sql::Connection &db, const Session &session) {
+    if (session.isLegacy())
+        return readLegacySettings(db, session.userName());
+    sql::Statement query =
+        db.prepare(("SELECT " + columnList("") + " FROM sysuser WHERE UserId = ?1").constData());
+    query.bind(1, session.userId());
+    if (!query.step())
+        throw VaultError(VaultError::Kind::Io,
+                         QStringLiteral("no user %1").arg(session.userName()));
+    // A setting that does not open (changed or moved in the file) is not used: the user gets
+    // its default instead.
+    UserSettings settings;
+    const std::vector<SettingColumn> &columns = settingColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        QString text;
+        if (session.tryOpen(query.blob(int(i)), 0, columns[i].name, text))
+            columns[i].set(settings, text);
+    }
+    return settings;
+}
+
+void write(sql::Connection &db, const Session &session, const UserSettings &settings) {
+    sql::Statement update = db.prepare(
+        ("UPDATE sysuser SET " + columnList(" = ?") + " WHERE UserId = ?").constData());
+    const std::vector<SettingColumn> &columns = settingColumns();
+    int index = 1;
+    for (const SettingColumn &column : columns)
+        update.bind(index++, session.seal(column.get(settings), 0, column.name));
+    update.bind(index, session.userId());
     update.run();
+}
+
+} // namespace usersettings
+
+struct UserStore::KeyRow {
+    QString name;
+    QByteArray userId; // empty: a row of the older form
+    QString verifier;
+    QByteArray salt;
+    crypto::KdfParams params;
+    QByteArray wrapped;
+};
+
+QStringList UserStore::names() {
+    sql::Statement query =
+        m_database.connection().prepare("SELECT UserName FROM sysuser ORDER BY rowid");
+    QStringList result;
+    while (query.step())
+        result << query.text(0);
+    return result;
+}
+
+bool UserStore::exists(const QString &name) {
+    sql::Statement query =
+        m_database.connection().prepare("SELECT 1 FROM sysuser WHERE UserName = ?1");
+    query.bind(1, name);
+    return query.step();
+}
+
+void UserStore::registerUser(const QString &name, const QString &password, const QDate &today,
+                             const QString &appPath) {
+    const crypto::KdfParams params = m_database.kdfParams();
+    const QByteArray salt = crypto::randomBytes(crypto::kSaltSize);
+    const crypto::SecureBytes kek = m_database.deriveKey(password, salt, params);
+    const QByteArray userId = crypto::randomBytes(kUserIdSize);
+    Session session(name, userId, crypto::randomKey());
+    const crypto::SecureBytes &dataKey = session.dataKey();
+    const QByteArray wrapped =
+        crypto::seal(kek, dataKey.data(), dataKey.size(), keyContext(userId));
+
+    UserSettings settings;
+    settings.PriorBackupDate = today;
+    settings.AutoBackupPath =
+        QDir::toNativeSeparators(appPath + QStringLiteral("/SystemDataBackup.dat"));
+
+    sql::Connection &db = m_database.connection();
+    sql::Transaction transaction(db);
+    sql::Statement insertUser = db.prepare(
+        "INSERT INTO sysuser (UserName, UserPassword, UserId, KeySalt, KeyOpsLimit, KeyMemLimit,"
+        " WrappedKey) VALUES (?1, '', ?2, ?3, ?4, ?5, ?6)");
+    insertUser.bind(1, name)
+        .bind(2, userId)
+        .bind(3, salt)
+        .bind(4, qint64(params.opsLimit))
+        .bind(5, qint64(params.memLimit))
+        .bind(6, wrapped);
+    insertUser.run();
+    usersettings::write(db, session, settings);
+
+    UserDump dump;
+    const QStringList categories = schema::defaultCategories();
+    for (int i = 0; i < categories.size(); ++i)
+        dump.categories.push_back({userdata::newRowId(), {categories[i], i + 1}});
+    userdata::write(db, session, dump, false);
+    transaction.commit();
+}
+
+std::optional<UserStore::KeyRow> UserStore::keyRow(const QString &name) {
+    sql::Statement query = m_database.connection().prepare(
+        "SELECT UserName, UserId, UserPassword, KeySalt, KeyOpsLimit, KeyMemLimit, WrappedKey"
+        " FROM sysuser WHERE UserName = ?1");
+    query.bind(1, name);
+    if (!query.step())
+        return std::nullopt;
+    // Read from a file anyone may have written: the cost is kept within what this program
+    // ever chooses.
+    const crypto::KdfParams params =
+        crypto::KdfParams{quint64(std::max<qint64>(query.integer(4), 0)),
+                          quint64(std::max<qint64>(query.integer(5), 0))}
+            .clamped();
+    return KeyRow{query.text(0), query.isNull(1) ? QByteArray() : query.blob(1),
+                  query.text(2), query.blob(3),
+                  params,        query.blob(6)};
+}
+
+std::optional<Session> UserStore::openKey(const KeyRow &row, const QString &password,
+                                          crypto::SecureBytes *kekOut) {
+    crypto::SecureBytes kek;
+    std::optional<Session> session;
+    if (row.userId.isEmpty()) {
+        if (!crypto::verifyPassword(row.verifier, password))
+            return std::nullopt;
+        kek = m_database.deriveKey(password, row.salt, row.params);
+        // A verifier that matches but a key that does not open means the row was tampered
+        // with; that is not a wrong password, so it is raised.
+        session.emplace(row.name, QByteArray(), crypto::open(kek, row.wrapped, kLegacyKeyContext));
+    } else {
+        if (row.userId.size() != kUserIdSize || row.salt.size() != qsizetype(crypto::kSaltSize))
+            return std::nullopt;
+        kek = m_database.deriveKey(password, row.salt, row.params);
+        try {
+            session.emplace(row.name, row.userId,
+                            crypto::open(kek, row.wrapped, keyContext(row.userId)));
+        } catch (const crypto::CryptoError &) {
+            return std::nullopt; // the key that opens it is the password check
+        }
+    }
+    if (kekOut)
+        *kekOut = std::move(kek);
+    return session;
+}
+
+std::optional<Session> UserStore::login(const QString &name, const QString &password,
+                                        bool upgrade) {
+    const std::optional<KeyRow> row = keyRow(name);
+    if (!row)
+        return std::nullopt;
+    crypto::SecureBytes kek;
+    std::optional<Session> session = openKey(*row, password, &kek);
+    if (session && session->isLegacy() && upgrade)
+        upgradeRow(*row, kek, *session);
+    return session;
+}
+
+void UserStore::upgradeRow(const KeyRow &row, const crypto::SecureBytes &kek, Session &session) {
+    sql::Connection &db = m_database.connection();
+    const UserDump dump = userdata::read(db, session);
+    // The key derived at this login wraps a new data key: the same password and salt open it
+    // from now on, with one derivation.
+    const QByteArray userId = crypto::randomBytes(kUserIdSize);
+    Session sealed(row.name, userId, crypto::randomKey());
+    const QByteArray wrapped = crypto::seal(kek, sealed.dataKey().data(), sealed.dataKey().size(),
+                                            keyContext(userId));
+    sql::Transaction transaction(db);
+    sql::Statement update = db.prepare(
+        "UPDATE sysuser SET UserId = ?1, UserPassword = '', WrappedKey = ?2 WHERE UserName = ?3");
+    update.bind(1, userId).bind(2, wrapped).bind(3, row.name);
+    update.run();
+    usersettings::write(db, sealed, dump.settings);
+    userdata::write(db, sealed, dump, false);
+    transaction.commit();
+    session = std::move(sealed);
+}
+
+bool UserStore::unlock(Session &session, const QString &password) {
+    const std::optional<KeyRow> row = keyRow(session.userName());
+    if (!row || row->userId != session.userId())
+        return false;
+    std::optional<Session> fresh = openKey(*row, password);
+    if (!fresh)
+        return false;
+    session.unlock(fresh->takeKey());
+    return true;
+}
+
+bool UserStore::checkPassword(const QString &name, const QString &password) {
+    const std::optional<KeyRow> row = keyRow(name);
+    if (!row)
+        return false;
+    if (row->userId.isEmpty())
+        return crypto::verifyPassword(row->verifier, password);
+    return openKey(*row, password).has_value();
+}
+
+void UserStore::changePassword(Session &session, const QString &newPassword) {
+    sql::Connection &db = m_database.connection();
+    const UserDump dump = userdata::read(db, session);
+    const crypto::KdfParams params = m_database.kdfParams();
+    const QByteArray salt = crypto::randomBytes(crypto::kSaltSize);
+    const crypto::SecureBytes kek = m_database.deriveKey(newPassword, salt, params);
+    Session rotated(session.userName(), session.userId(), crypto::randomKey());
+    const QByteArray wrapped = crypto::seal(kek, rotated.dataKey().data(),
+                                            rotated.dataKey().size(), keyContext(rotated.userId()));
+    sql::Transaction transaction(db);
+    sql::Statement update = db.prepare(
+        "UPDATE sysuser SET UserPassword = '', KeySalt = ?1, KeyOpsLimit = ?2, KeyMemLimit = ?3,"
+        " WrappedKey = ?4 WHERE UserId = ?5");
+    update.bind(1, salt)
+        .bind(2, qint64(params.opsLimit))
+        .bind(3, qint64(params.memLimit))
+        .bind(4, wrapped)
+        .bind(5, rotated.userId());
+    update.run();
+    userdata::write(db, rotated, dump, true);
+    transaction.commit();
+    session.unlock(rotated.takeKey());
+}
+
+UserSettings UserStore::settings(const Session &session) {
+    return usersettings::read(m_database.connection(), session);
+}
+
+void UserStore::saveSettings(const Session &session, const UserSettings &s) {
+    usersettings::write(m_database.connection(), session, s);
 }
 
 void UserStore::rename(const QString &oldName, const QString &newName) {

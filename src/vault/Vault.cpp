@@ -6,14 +6,6 @@
 
 std::unique_ptr<Vault> Vault::open(const QString &path) {
     std::unique_ptr<Database> database = Database::open(path);
-    try {
-        // Records written before the pinyin keys existed get them now.
-        RecordStore::fillSearchKeys(database->connection());
-    } catch (const sql::Error &error) {
-        throw VaultError(
-            VaultError::Kind::Io,
-            QStringLiteral("%1 cannot be opened: %2").arg(path, QString::fromUtf8(error.what())));
-    }
     return std::unique_ptr<Vault>(new Vault(std::move(*database)));
 }
 
@@ -21,8 +13,8 @@ UserStore Vault::users() {
     return UserStore(*this);
 }
 
-CategoryStore Vault::categories(const QString &userName) {
-    return CategoryStore(*this, userName);
+CategoryStore Vault::categories(const Session &session) {
+    return CategoryStore(*this, session);
 }
 
 RecordStore Vault::records(const Session &session) {

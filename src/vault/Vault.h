@@ -17,7 +17,7 @@ public:
     static std::unique_ptr<Vault> open(const QString &path);
 
     UserStore users();
-    CategoryStore categories(const QString &userName);
+    CategoryStore categories(const Session &session);
     RecordStore records(const Session &session);
 
 private:

@@ -74,7 +74,7 @@ class TstDialogKeys : public QObject {
         else if (name == "FrmFind")
             dialog = std::make_unique<FrmFind>(QStringList{QStringLiteral("其它")}, services);
         else if (name == "FrmSetting")
-            dialog = std::make_unique<FrmSetting>(vault, kAlice, services);
+            dialog = std::make_unique<FrmSetting>(vault, *alice, services);
         else if (name == "FrmTool")
             dialog = std::make_unique<FrmTool>(vault, *alice, services, nullptr);
         else if (name == "FrmResumeData") {

@@ -36,12 +36,12 @@ class TstShutdown : public QObject {
             UserStore users = vault->users();
             users.registerUser(QStringLiteral("alice"), QStringLiteral("Secret1"),
                                env->clock.today(), env->folder.path());
-            UserSettings settings = users.settings(QStringLiteral("alice"));
-            settings.ClearClipboard = clearClipboard;
-            users.saveSettings(QStringLiteral("alice"), settings);
             std::optional<Session> session =
                 users.login(QStringLiteral("alice"), QStringLiteral("Secret1"));
             QVERIFY(session);
+            UserSettings settings = users.settings(*session);
+            settings.ClearClipboard = clearClipboard;
+            users.saveSettings(*session, settings);
             vault->records(*session).add(
                 {"网站帐号", "Gmail", "alice", "gm-pass", "", "https://mail.example", {}});
         }

@@ -125,7 +125,7 @@ struct RestoreFixture : VaultFixture {
     RestoreFixture() {
         for (const QString &user : {kAlice, kBob, kOBrien, kDArcy}) {
             addUser(user, passwordOf(user));
-            vault->users().saveSettings(user, settingsOf(user));
+            vault->users().saveSettings(login(user, passwordOf(user)), settingsOf(user));
         }
         fill();
         for (const QString &user : {kAlice, kBob, kOBrien, kDArcy})
@@ -147,11 +147,35 @@ struct RestoreFixture : VaultFixture {
         vault->connection().exec("DELETE FROM AccountData WHERE UserName = 'd''arcy'");
     }
 
+    // The user's categories, read through a fresh login (bob's password is the live one once
+    // the fixture is made). A user who is gone has none, unless rows of his were left behind.
     QList<Category> categories(const QString &user) {
+        std::optional<Session> session = vault->users().login(user, passwordOf(user));
+        if (!session)
+            session = vault->users().login(user, kBobLivePassword);
         QList<Category> result;
-        for (const Category &c : vault->categories(user).list())
+        if (!session) {
+            if (vault->users().exists(user))
+                throw std::runtime_error("no login");
+            sql::Statement left =
+                vault->connection().prepare("SELECT count(*) FROM AccountType WHERE UserName = ?1");
+            left.bind(1, user);
+            for (qint64 i = 0; left.step() && i < left.integer(0); ++i)
+                result << Category{QStringLiteral("<left behind>"), 0};
+            return result;
+        }
+        for (const Category &c : vault->categories(*session).list())
             result << c;
         return result;
+    }
+    // The user's settings as stored, read through a fresh login.
+    UserSettings storedSettings(const QString &user) {
+        std::optional<Session> session = vault->users().login(user, passwordOf(user));
+        if (!session)
+            session = vault->users().login(user, kBobLivePassword);
+        if (!session)
+            throw std::runtime_error("no login");
+        return vault->users().settings(*session);
     }
     // The user's records, read through a fresh login.
     QList<QStringList> records(const QString &user, const QString &password) {
@@ -177,10 +201,11 @@ struct RestoreFixture : VaultFixture {
         QStringList rows;
         for (const char *select :
              {"SELECT UserName || '|' || UserPassword || '|' || hex(WrappedKey) || '|' ||"
-              " MinLockTime || '|' || Custom1 FROM sysuser WHERE UserName <> ?1 ORDER BY rowid",
-              "SELECT UserName || '|' || TypeName || '|' || icoIndex FROM AccountType"
+              " hex(MinLockTime) || '|' || hex(Custom1) FROM sysuser WHERE UserName <> ?1"
+              " ORDER BY rowid",
+              "SELECT UserName || '|' || hex(TypeName) || '|' || icoIndex FROM AccountType"
               " WHERE UserName <> ?1 ORDER BY rowid",
-              "SELECT UserName || '|' || TypeName || '|' || AccountName || '|' ||"
+              "SELECT UserName || '|' || hex(TypeName) || '|' || hex(AccountName) || '|' ||"
               " hex(AccountPassword) FROM AccountData WHERE UserName <> ?1 ORDER BY rowid"}) {
             sql::Statement query = vault->connection().prepare(select);
             query.bind(1, user);
@@ -206,14 +231,14 @@ private:
     }
     void fill() {
         Session alice = login(kAlice, passwordOf(kAlice));
-        vault->categories(kAlice).add({QStringLiteral("旧分类"), 17});
+        vault->categories(alice).add({QStringLiteral("旧分类"), 17});
         add(alice, "旧分类", "alice 的旧记录", "alice", "old-pw", "2010-01-01", "", "");
         add(alice, "其它", "Alice's mail", "a@example", "mail-pw", "", "https://a.example", "");
 
         // bob's categories differ from the nine he started with: one gone, three of his own
         // with icons out of the usual order.
         Session bob = login(kBob, passwordOf(kBob));
-        CategoryStore bobTypes = vault->categories(kBob);
+        CategoryStore bobTypes = vault->categories(bob);
         bobTypes.remove(QStringLiteral("游戏帐号"));
         bobTypes.add({QStringLiteral("工作"), 14});
         bobTypes.add({QStringLiteral("Bob's 家"), 0});
@@ -225,7 +250,7 @@ private:
         add(bob, "其它", "空密码", "nobody", "", "", "", "");
 
         Session obrien = login(kOBrien, passwordOf(kOBrien));
-        vault->categories(kOBrien).add({QStringLiteral("O'Reilly's"), 12});
+        vault->categories(obrien).add({QStringLiteral("O'Reilly's"), 12});
         add(obrien, "O'Reilly's", "Safari", "o'brien", "it's-a-secret", "2012-06-01",
             "https://oreilly.example", "");
 

@@ -32,7 +32,23 @@ struct BackupFixture : VaultFixture {
                                        {},
                                        {}});
         // Leave free pages behind, so that compaction has something to do.
-        vault->connection().exec("DELETE FROM AccountData WHERE AccountName LIKE 'site 1%'");
+        RecordStore store = vault->records(alice);
+        for (const ListEntry &entry : store.list())
+            if (entry.AccountName.startsWith(QStringLiteral("site 1")))
+                store.remove(entry.id);
+    }
+    // The user names, then alice's account names in order, as she reads them in `from`.
+    static QStringList namesIn(Vault &from) {
+        QStringList rows = from.users().names();
+        std::optional<Session> alice =
+            from.users().login(QStringLiteral("alice"), QStringLiteral("secret1"), false);
+        if (!alice)
+            return rows << QStringLiteral("<alice cannot log in>");
+        QStringList names;
+        for (const ListEntry &entry : from.records(*alice).list())
+            names << entry.AccountName;
+        names.sort();
+        return rows + names;
     }
     QString target = folder.filePath(QStringLiteral("SystemDataBackup.dat"));
 
@@ -45,21 +61,9 @@ struct BackupFixture : VaultFixture {
         out.write(unscrambled(readAll(backup)));
         out.close();
         auto restored = Vault::open(copy);
-        QStringList rows = restored->users().names();
-        sql::Statement names = restored->connection().prepare(
-            "SELECT AccountName FROM AccountData ORDER BY AccountName");
-        while (names.step())
-            rows << names.text(0);
-        return rows;
+        return namesIn(*restored);
     }
-    QStringList liveRows() {
-        QStringList rows = vault->users().names();
-        sql::Statement names =
-            vault->connection().prepare("SELECT AccountName FROM AccountData ORDER BY AccountName");
-        while (names.step())
-            rows << names.text(0);
-        return rows;
-    }
+    QStringList liveRows() { return namesIn(*vault); }
 };
 
 TEST(Backup, ByteCopyIsTheLiveFileScrambled) {

@@ -51,7 +51,7 @@ TEST_P(RestoreUser, ReplacesCategoriesAndRecordsUnderTheLoggedInName) {
     EXPECT_EQ(f.records(p.into, passwordOf(p.into)), f.backupRecords(p.from));
     EXPECT_EQ(RecordStore(*f.vault, target).all().size(), f.backupRecords(p.from).size());
     EXPECT_EQ(f.rowsExcept(p.into), others);
-    EXPECT_EQ(f.vault->users().settings(p.into), settingsOf(p.into));
+    EXPECT_EQ(f.storedSettings(p.into), settingsOf(p.into));
 
     // Never the backup user's ciphertexts, and his key opens none of the new ones.
     const QList<QByteArray> copied = f.ciphertexts(p.into);
@@ -59,8 +59,9 @@ TEST_P(RestoreUser, ReplacesCategoriesAndRecordsUnderTheLoggedInName) {
         EXPECT_FALSE(copied.contains(theirs));
     const QString sourceLive = p.from == kBob ? kBobLivePassword : passwordOf(p.from);
     Session source = f.login(p.from, sourceLive);
-    for (const QByteArray &sealed : copied)
-        EXPECT_THROW(source.decryptPassword(sealed), crypto::CryptoError);
+    for (const ListEntry &entry : RecordStore(*f.vault, target).list())
+        EXPECT_THROW(source.decryptPassword(entry.AccountPassword, entry.recordId),
+                     crypto::CryptoError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, RestoreUser,
@@ -79,13 +80,13 @@ TEST(Restore, ReplacedSettingsAreTheBackupUsersButNameAndPasswordStay) {
     BackupFile::open(f.backupPath, f.dataFolder)
         ->restoreInto(*f.vault, alice, kBob, passwordOf(kBob), true);
 
-    EXPECT_EQ(f.vault->users().settings(kAlice), settingsOf(kBob));
+    EXPECT_EQ(f.storedSettings(kAlice), settingsOf(kBob));
     EXPECT_EQ(f.vault->users().names(), QStringList({kAlice, kBob, kOBrien, kDArcy}));
     EXPECT_TRUE(f.vault->users().checkPassword(kAlice, passwordOf(kAlice)));
     EXPECT_FALSE(f.vault->users().checkPassword(kAlice, passwordOf(kBob)));
     EXPECT_EQ(f.records(kAlice, passwordOf(kAlice)), f.backupRecords(kBob));
     EXPECT_EQ(f.rowsExcept(kAlice), others);
-    EXPECT_EQ(f.vault->users().settings(kBob), settingsOf(kBob));
+    EXPECT_EQ(f.storedSettings(kBob), settingsOf(kBob));
 }
 
 TEST(Restore, UsersAreListedInTheBackupsOrder) {
@@ -112,7 +113,7 @@ TEST(Restore, ThePasswordIsTheBackupUsersAtBackupTime) {
     for (const QString &wrong : {kBobLivePassword, passwordOf(kAlice)})
         EXPECT_THROW(backup->restoreInto(*f.vault, alice, kBob, wrong, true), BackupFile::Error);
     EXPECT_EQ(f.rowsExcept(QString()), before);
-    EXPECT_EQ(f.vault->users().settings(kAlice), settingsOf(kAlice));
+    EXPECT_EQ(f.storedSettings(kAlice), settingsOf(kAlice));
 }
 
 // A record of the backup that no longer opens stops the restore before anything is replaced.
@@ -136,7 +137,7 @@ TEST(Restore, IsAllOrNothing) {
     EXPECT_EQ(f.rowsExcept(QString()), before);
     EXPECT_EQ(f.categories(kAlice), f.backupCategories(kAlice));
     EXPECT_EQ(f.records(kAlice, passwordOf(kAlice)), aliceBefore);
-    EXPECT_EQ(f.vault->users().settings(kAlice), settingsOf(kAlice));
+    EXPECT_EQ(f.storedSettings(kAlice), settingsOf(kAlice));
     // The live file stays usable for a second try with a good backup.
     backup.reset();
     BackupFile::open(f.backupPath, f.dataFolder)

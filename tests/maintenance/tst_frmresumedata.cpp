@@ -48,7 +48,7 @@ class TstFrmResumeData : public QObject {
     void verifyAliceUnchanged() {
         QCOMPARE(data->categories(kAlice), categoriesBefore);
         QCOMPARE(data->records(kAlice, passwordOf(kAlice)), recordsBefore);
-        QCOMPARE(data->vault->users().settings(kAlice), settingsOf(kAlice));
+        QCOMPARE(data->storedSettings(kAlice), settingsOf(kAlice));
         QCOMPARE(data->rowsExcept(kAlice), othersBefore);
     }
     void verifyQuestion(int at, const QString &text) {
@@ -187,7 +187,7 @@ private slots:
 
         QCOMPARE(data->categories(kAlice), data->backupCategories(user));
         QCOMPARE(data->records(kAlice, passwordOf(kAlice)), data->backupRecords(user));
-        QCOMPARE(data->vault->users().settings(kAlice),
+        QCOMPARE(data->storedSettings(kAlice),
                  keep ? settingsOf(kAlice) : settingsOf(user));
         QCOMPARE(data->rowsExcept(kAlice), othersBefore);
         // alice keeps her name and her login password, and her session reads the new records.

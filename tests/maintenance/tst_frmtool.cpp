@@ -76,9 +76,9 @@ class TstFrmTool : public QObject {
     }
     void openMain() {
         // No backup at load: the window starts quietly.
-        UserSettings s = data->vault->users().settings(kAlice);
+        UserSettings s = data->vault->users().settings(*alice);
         s.AutoBackup = 0;
-        data->vault->users().saveSettings(kAlice, s);
+        data->vault->users().saveSettings(*alice, s);
         main = std::make_unique<FrmMain>(*data->vault, alice, services());
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
@@ -240,9 +240,9 @@ private slots:
     // Whatever the user's setting says, the manual backup is compacted: after many deletions it
     // is smaller than a byte copy of the live file, and it holds exactly the remaining rows.
     void manualBackupIsAlwaysCompacted() {
-        UserSettings s = data->vault->users().settings(kAlice);
+        UserSettings s = data->vault->users().settings(*alice);
         s.AutoCompress = false;
-        data->vault->users().saveSettings(kAlice, s);
+        data->vault->users().saveSettings(*alice, s);
         RecordStore store(*data->vault, *alice);
         for (int i = 0; i < 300; ++i)
             store.add({QStringLiteral("其它"),
@@ -252,7 +252,13 @@ private slots:
                        {},
                        {},
                        QString(200, QLatin1Char('r'))});
-        data->vault->connection().exec("DELETE FROM AccountData WHERE AccountName LIKE '临时 %'");
+        {
+            sql::Transaction transaction(data->vault->connection());
+            for (const ListEntry &entry : store.list())
+                if (entry.AccountName.startsWith(QStringLiteral("临时 ")))
+                    store.remove(entry.id);
+            transaction.commit();
+        }
         const QList<QStringList> remaining = data->records(kAlice, passwordOf(kAlice));
 
         const QString byteCopy = inFolder(QStringLiteral("byte copy.dat"));
@@ -274,10 +280,10 @@ private slots:
     // The manual backup to the automatic backup's own file keeps the one it replaces.
     void manualBackupOverTheAutomaticFileKeepsItsGenerations() {
         const QString automatic = inFolder(QStringLiteral("SystemDataBackup.dat"));
-        UserSettings s = data->vault->users().settings(kAlice);
+        UserSettings s = data->vault->users().settings(*alice);
         s.AutoBackupPath = automatic;
         s.PriorBackupDate = QDate(2026, 12, 1);
-        data->vault->users().saveSettings(kAlice, s);
+        data->vault->users().saveSettings(*alice, s);
         QVERIFY(BackupDatabase(*data->vault, automatic, true));
         const QByteArray good = readAll(automatic);
         openTool();
@@ -322,7 +328,13 @@ private slots:
                        {},
                        {},
                        QString(300, QLatin1Char('r'))});
-        data->vault->connection().exec("DELETE FROM AccountData WHERE AccountName LIKE '临时 %'");
+        {
+            sql::Transaction transaction(data->vault->connection());
+            for (const ListEntry &entry : store.list())
+                if (entry.AccountName.startsWith(QStringLiteral("临时 ")))
+                    store.remove(entry.id);
+            transaction.commit();
+        }
         const qint64 before = QFileInfo(data->path).size();
         const QString temporary = inFolder(QStringLiteral("$Temp.tmp"));
         // A crashed compaction may have left its temporary file.
@@ -552,13 +564,13 @@ private slots:
             &toolSeen);
         click(main.get(), "CmdTool");
         QVERIFY(toolSeen && restoreSeen);
-        QCOMPARE(data->vault->users().settings(kAlice), settingsOf(kBob));
+        QCOMPARE(data->vault->users().settings(*alice), settingsOf(kBob));
 
         env->messages.answers.push_back(MessageService::Answer::Yes);
         click(main.get(), "CmdQuit");
         QVERIFY(!main->isVisible());
         UserSettings expected = settingsOf(kBob);
-        const UserSettings stored = data->vault->users().settings(kAlice);
+        const UserSettings stored = data->vault->users().settings(*alice);
         expected.TypeNameWidth = stored.TypeNameWidth;
         expected.AccountNameWidth = stored.AccountNameWidth;
         expected.AccountIDWidth = stored.AccountIDWidth;

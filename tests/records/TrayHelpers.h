@@ -21,16 +21,18 @@
 // the auto-lock's minutes and the unlock window.
 namespace tray {
 
+// The settings are read and written under a session of their own, as another window would.
 inline void changeSettings(MainWindowFixture &f, const QString &user,
                            const std::function<void(UserSettings &)> &change) {
     UserStore users = f.data->vault->users();
-    UserSettings settings = users.settings(user);
+    const Session session = f.data->login(user, QStringLiteral("Secret1"));
+    UserSettings settings = users.settings(session);
     change(settings);
-    users.saveSettings(user, settings);
+    users.saveSettings(session, settings);
 }
 
 inline UserSettings storedSettings(MainWindowFixture &f, const QString &user) {
-    return f.data->vault->users().settings(user);
+    return f.data->vault->users().settings(f.data->login(user, QStringLiteral("Secret1")));
 }
 
 // The title bar's minimise button, then whatever the window does once that has been handled.

@@ -21,21 +21,21 @@ const QString kAlice = QStringLiteral("alice");
 struct CaseVault : VaultFixture {
     CaseVault() {
         addUser(kAlice, kPassword);
-        vault->categories(kAlice).add({QStringLiteral("ftp帐号"), 11});
-        vault->categories(kAlice).add({QStringLiteral("Abc"), 11});
+        cats().add({QStringLiteral("ftp帐号"), 11});
+        cats().add({QStringLiteral("Abc"), 11});
         add(QStringLiteral("FTP帐号"), QStringLiteral("reserved"));
         add(QStringLiteral("ftp帐号"), QStringLiteral("lower"));
         add(QStringLiteral("Abc"), QStringLiteral("abc's"));
     }
+    CategoryStore cats() { return vault->categories(session(kAlice, kPassword)); }
     void add(const QString &type, const QString &name) {
-        Session session = login(kAlice, kPassword);
-        vault->records(session).add(
+        vault->records(session(kAlice, kPassword)).add(
             {type, name, QStringLiteral("id"), QStringLiteral("pw"), {}, {}, {}});
     }
     // The categories whose names are Latin letters (the other defaults do not change here).
     QStringList latinCategories() {
         QStringList names;
-        for (const Category &c : vault->categories(kAlice).list())
+        for (const Category &c : cats().list())
             if (c.TypeName.contains(QStringLiteral("ftp"), Qt::CaseInsensitive) ||
                 c.TypeName.contains(QStringLiteral("abc"), Qt::CaseInsensitive))
                 names << c.TypeName;
@@ -81,18 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CaseOperation{"create another case",
                       [](CaseVault &f) {
-                          EXPECT_FALSE(f.vault->categories(kAlice).exists(QStringLiteral("ABC")));
-                          f.vault->categories(kAlice).add({QStringLiteral("ABC"), 11});
-                          EXPECT_TRUE(f.vault->categories(kAlice).exists(QStringLiteral("ABC")));
+                          EXPECT_FALSE(f.cats().exists(QStringLiteral("ABC")));
+                          f.cats().add({QStringLiteral("ABC"), 11});
+                          EXPECT_TRUE(f.cats().exists(QStringLiteral("ABC")));
                           f.add(QStringLiteral("ABC"), QStringLiteral("upper"));
                       },
                       kBothFtp + QStringList{QStringLiteral("ABC")},
                       kAllRecords + QStringList{QStringLiteral("ABC/upper")}},
         CaseOperation{"rename to its own name in other case",
                       [](CaseVault &f) {
-                          f.vault->categories(kAlice).add({QStringLiteral("ABC"), 11});
+                          f.cats().add({QStringLiteral("ABC"), 11});
                           f.add(QStringLiteral("ABC"), QStringLiteral("upper"));
-                          f.vault->categories(kAlice).rename(QStringLiteral("Abc"),
+                          f.cats().rename(QStringLiteral("Abc"),
                                                              QStringLiteral("abc"));
                       },
                       {QStringLiteral("FTP帐号"), QStringLiteral("ftp帐号"), QStringLiteral("abc"),
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("abc/abc's"), QStringLiteral("ABC/upper")}},
         CaseOperation{"rename the lower-case twin of a reserved name",
                       [](CaseVault &f) {
-                          f.vault->categories(kAlice).rename(QStringLiteral("ftp帐号"),
+                          f.cats().rename(QStringLiteral("ftp帐号"),
                                                              QStringLiteral("我的ftp"));
                       },
                       {QStringLiteral("FTP帐号"), QStringLiteral("我的ftp"), QStringLiteral("Abc")},
@@ -109,18 +109,17 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("Abc/abc's")}},
         CaseOperation{
             "delete the lower-case twin of a reserved name",
-            [](CaseVault &f) { f.vault->categories(kAlice).remove(QStringLiteral("ftp帐号")); },
+            [](CaseVault &f) { f.cats().remove(QStringLiteral("ftp帐号")); },
             {QStringLiteral("FTP帐号"), QStringLiteral("Abc")},
             {QStringLiteral("FTP帐号/reserved"), QStringLiteral("Abc/abc's")}},
         CaseOperation{
             "delete a name nobody has in this case",
-            [](CaseVault &f) { f.vault->categories(kAlice).remove(QStringLiteral("ABC")); },
+            [](CaseVault &f) { f.cats().remove(QStringLiteral("ABC")); },
             kBothFtp, kAllRecords},
         CaseOperation{
             "the editor's duplicate test and the search",
             [](CaseVault &f) {
-                Session session = f.login(kAlice, kPassword);
-                RecordStore records = f.vault->records(session);
+                RecordStore records = f.vault->records(f.session(kAlice, kPassword));
                 EXPECT_FALSE(records.keyTaken(QStringLiteral("ftp帐号"), QStringLiteral("reserved"),
                                               QStringLiteral("id")));
                 EXPECT_TRUE(records.keyTaken(QStringLiteral("ftp帐号"), QStringLiteral("lower"),
@@ -134,11 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](CaseVault &f) {
                           const QString backup = f.folder.filePath(QStringLiteral("b.dat"));
                           ASSERT_TRUE(BackupDatabase(*f.vault, backup, true));
-                          f.vault->categories(kAlice).remove(QStringLiteral("ftp帐号"));
-                          f.vault->categories(kAlice).remove(QStringLiteral("Abc"));
+                          f.cats().remove(QStringLiteral("ftp帐号"));
+                          f.cats().remove(QStringLiteral("Abc"));
                           auto file = BackupFile::open(backup, f.folder.path());
-                          Session session = f.login(kAlice, kPassword);
-                          file->restoreInto(*f.vault, session, kAlice, kPassword, false);
+                          file->restoreInto(*f.vault, f.session(kAlice, kPassword), kAlice,
+                                            kPassword, false);
                       },
                       kBothFtp, kAllRecords}));
 

@@ -33,7 +33,7 @@ class TstFrmData : public QObject {
 
     RecordStore records() { return data->vault->records(*session); }
     std::vector<Category> categories() {
-        return data->vault->categories(session->userName()).list();
+        return data->vault->categories(*session).list();
     }
 
     void open(FrmData::Mode mode, qint64 id = 0, const QString &category = {}) {

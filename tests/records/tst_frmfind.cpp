@@ -153,7 +153,7 @@ private slots:
             QCOMPARE(f->column(RecordModel::AccountIDColumn).last(), QStringLiteral("alice"));
         QCOMPARE(f->tree()->currentItem(), f->node(QStringLiteral("其它")));
         // Nothing typed here becomes a category.
-        QCOMPARE(f->data->vault->categories(QStringLiteral("alice")).list().size(), std::size_t(9));
+        QCOMPARE(f->data->vault->categories(*f->alice).list().size(), std::size_t(9));
     }
 
     void invalidDateIsRefused() {

@@ -149,9 +149,9 @@ private slots:
         QFETCH(bool, ShowPassword);
         QFETCH(QStringList, shown);
         UserStore users = f->data->vault->users();
-        UserSettings settings = users.settings(QStringLiteral("alice"));
+        UserSettings settings = users.settings(*f->alice);
         settings.ShowPassword = ShowPassword;
-        users.saveSettings(QStringLiteral("alice"), settings);
+        users.saveSettings(*f->alice, settings);
         f->open(f->alice);
         QCOMPARE(f->column(RecordModel::PasswordColumn), shown);
     }

@@ -56,10 +56,10 @@ private slots:
 
     void settingsChangeTheKeys() {
         copyForShortcuts(QStringLiteral("招商银行"));
-        UserSettings s = f->data->vault->users().settings(QStringLiteral("alice"));
+        UserSettings s = f->data->vault->users().settings(*f->alice);
         s.ShortcutUser = QStringLiteral("2|116"); // Ctrl+F5
         s.ShortcutPassword.clear();
-        f->data->vault->users().saveSettings(QStringLiteral("alice"), s);
+        f->data->vault->users().saveSettings(*f->alice, s);
         f->onModal([](QDialog *settings) { settings->reject(); });
         f->click("CmdSet");
         QVERIFY(f->modalDone());
@@ -123,11 +123,11 @@ private slots:
     void keysAreInstalledLast() {
         f->window.reset();
         UserStore users = f->data->vault->users();
-        UserSettings settings = users.settings(QStringLiteral("alice"));
+        UserSettings settings = users.settings(*f->alice);
         settings.AutoBackup = 1;
         settings.PriorBackupDate = f->env->clock.today().addDays(-1);
         settings.AutoBackupPath = f->env->folder.filePath(QStringLiteral("missing/backup.dat"));
-        users.saveSettings(QStringLiteral("alice"), settings);
+        users.saveSettings(*f->alice, settings);
         bool handlerAtMessage = true;
         std::size_t grabbedAtMessage = 1;
         f->env->messages.onShow = [&](const RecordingMessageService::Shown &) {

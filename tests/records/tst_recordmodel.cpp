@@ -36,7 +36,8 @@ ListEntry entry(qint64 id, const QString &type, const QString &name, const QStri
 class RecordModelTest : public testing::Test {
 protected:
     int decrypted = 0;
-    RecordModel model{[this](const QByteArray &sealed) {
+    RecordModel model{[this](const ListEntry &entry) {
+        const QByteArray &sealed = entry.AccountPassword;
         ++decrypted;
         if (!sealed.startsWith("sealed:"))
             throw std::runtime_error("wrong key");

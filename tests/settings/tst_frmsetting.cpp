@@ -9,6 +9,7 @@
 #include "vault/Vault.h"
 
 #include <QCheckBox>
+#include <map>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,15 @@ class TstFrmSetting : public QObject {
     QTemporaryDir config;
     const QString alice = QStringLiteral("alice");
     const QString bob = QStringLiteral("bob");
+    // One session per user, shared with the window as the main window shares its own.
+    std::map<QString, std::unique_ptr<Session>> sessions;
+    Session &as(const QString &user) {
+        std::unique_ptr<Session> &session = sessions[user];
+        if (!session)
+            session = std::make_unique<Session>(
+                *vault->users().login(user, QStringLiteral("secret1")));
+        return *session;
+    }
 
     template <typename T = QWidget> T *child(const QString &name) {
         return testwidgets::child<T>(window.get(), name);
@@ -36,11 +46,11 @@ class TstFrmSetting : public QObject {
         QTest::mouseClick(child<QPushButton>(QString::fromLatin1(name)), Qt::LeftButton);
     }
     void open() {
-        window = std::make_unique<FrmSetting>(*vault, alice, env->services());
+        window = std::make_unique<FrmSetting>(*vault, as(alice), env->services());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    UserSettings saved() { return vault->users().settings(alice); }
+    UserSettings saved() { return vault->users().settings(as(alice)); }
     QStringList listed() {
         QStringList names;
         auto *list = child<QListWidget>(QStringLiteral("ListAccountType"));
@@ -55,8 +65,7 @@ class TstFrmSetting : public QObject {
         list->setCurrentItem(items.first());
     }
     void addRecord(const QString &user, const QString &category, const QString &name) {
-        Session session = *vault->users().login(user, QStringLiteral("secret1"));
-        vault->records(session).add(
+        vault->records(as(user)).add(
             {category, name, QStringLiteral("id"), QStringLiteral("pw"), {}, {}, {}});
     }
     QStringList recordCategories(const QString &user) {
@@ -81,6 +90,7 @@ private slots:
     }
     void cleanup() {
         window.reset();
+        sessions.clear();
         vault.reset();
         env.reset();
     }
@@ -127,8 +137,8 @@ private slots:
         QCOMPARE(s.Custom2, 0);
         QCOMPARE(s.ShortcutPassword, QStringLiteral("2|116"));
         QCOMPARE(s.ShortcutUser, QStringLiteral("4|49"));
-        QCOMPARE(vault->users().settings(bob), UserSettings(vault->users().settings(bob)));
-        QCOMPARE(vault->users().settings(bob).AutoBackup, 0.0);
+        QCOMPARE(vault->users().settings(as(bob)), UserSettings(vault->users().settings(as(bob))));
+        QCOMPARE(vault->users().settings(as(bob)).AutoBackup, 0.0);
     }
 
     void cancelWritesNothing() {
@@ -203,7 +213,7 @@ private slots:
         UserSettings s = saved();
         s.AutoBackup = stored;
         s.MinLockTime = stored;
-        vault->users().saveSettings(alice, s);
+        vault->users().saveSettings(as(alice), s);
         open();
         QCOMPARE(edit("TxtDay")->text(), shown);
         QCOMPARE(edit("TxtMinLock")->text(), shown);
@@ -358,7 +368,7 @@ private slots:
     void reservedCategories() {
         QFETCH(QString, name);
         if (!listed().contains(name))
-            vault->categories(alice).add({name, 11});
+            vault->categories(as(alice)).add({name, 11});
         open();
         select(name);
         click("CmdEditType");
@@ -414,13 +424,13 @@ private slots:
         QVERIFY(!listed().contains(QStringLiteral("TOM'S")));
         QVERIFY(recordCategories(alice).isEmpty());
         QCOMPARE(recordCategories(bob), QStringList{QStringLiteral("Tom's/b1")});
-        QCOMPARE(vault->categories(bob).list().size(), std::size_t(9));
+        QCOMPARE(vault->categories(as(bob)).list().size(), std::size_t(9));
         // Nothing selected after a delete: a second delete meets the empty name.
         click("CmdDeleteType");
         QCOMPARE(env->messages.last(), QStringLiteral("系统保留分类,不能删除!"));
         // Cancelling the window keeps the category changes.
         QTest::keyClick(window.get(), Qt::Key_Escape);
-        QCOMPARE(vault->categories(alice).list().size(), std::size_t(9));
+        QCOMPARE(vault->categories(as(alice)).list().size(), std::size_t(9));
     }
 
     // "ftp帐号" is a category of its own beside the reserved "FTP帐号".
@@ -435,7 +445,7 @@ private slots:
     void letterCaseTwinOfAReservedName() {
         QFETCH(bool, rename);
         QFETCH(QStringList, records);
-        vault->categories(alice).add({QStringLiteral("ftp帐号"), 11});
+        vault->categories(as(alice)).add({QStringLiteral("ftp帐号"), 11});
         addRecord(alice, QStringLiteral("FTP帐号"), QStringLiteral("reserved"));
         addRecord(alice, QStringLiteral("ftp帐号"), QStringLiteral("twin"));
         open();
@@ -454,7 +464,7 @@ private slots:
                  rename ? QStringList({QStringLiteral("FTP帐号"), QStringLiteral("Ftp帐号")})
                         : QStringList{QStringLiteral("FTP帐号")});
         QCOMPARE(recordCategories(alice), records);
-        std::vector<Category> stored = vault->categories(alice).list();
+        std::vector<Category> stored = vault->categories(as(alice)).list();
         QCOMPARE(stored.front().TypeName, QStringLiteral("FTP帐号"));
         QCOMPARE(stored.size(), std::size_t(rename ? 10 : 9));
     }

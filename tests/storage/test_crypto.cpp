@@ -24,15 +24,28 @@ TEST(Crypto, WrongPasswordsAreRejected) {
     EXPECT_TRUE(f.vault->users().login(kName, kPassword).has_value());
 }
 
-TEST(Crypto, VerifierIsArgon2idAndNeverThePassword) {
+TEST(Crypto, TheWrappedKeyIsThePasswordCheck) {
     VaultFixture f;
     f.addUser(kName, kPassword);
     sql::Statement query =
         f.vault->connection().prepare("SELECT UserPassword, WrappedKey FROM sysuser");
     ASSERT_TRUE(query.step());
-    EXPECT_TRUE(query.text(0).startsWith(QStringLiteral("$argon2id$")));
-    EXPECT_FALSE(query.text(0).contains(kPassword));
+    EXPECT_TRUE(query.text(0).isEmpty()) << "no second Argon2id verifier";
     EXPECT_FALSE(query.blob(1).contains(kPassword.toUtf8()));
+}
+
+TEST(Crypto, KeyDerivationCostIsClampedWhenRead) {
+    const quint64 GiB = 1024ull * 1024 * 1024;
+    const crypto::KdfParams huge = crypto::KdfParams{1ull << 40, 64 * GiB}.clamped();
+    EXPECT_LE(huge.memLimit, GiB);
+    EXPECT_LE(huge.opsLimit * (huge.memLimit >> 20), 64u * 64u);
+    EXPECT_GE(huge.opsLimit, 1u);
+    const crypto::KdfParams zero = crypto::KdfParams{0, 0}.clamped();
+    EXPECT_EQ(zero, crypto::KdfParams::minimal());
+    EXPECT_EQ(crypto::KdfParams::minimal().clamped(), crypto::KdfParams::minimal());
+    const crypto::KdfParams measured = crypto::KdfParams::calibrated();
+    EXPECT_GE(measured.memLimit, 64u << 20);
+    EXPECT_EQ(measured.clamped(), measured);
 }
 
 TEST(Crypto, PasswordsRoundTripAndAreSealedFreshEachTime) {
@@ -41,10 +54,14 @@ TEST(Crypto, PasswordsRoundTripAndAreSealedFreshEachTime) {
     Session session = f.login(kName, kPassword);
     for (const QString &plain : {QString(), QStringLiteral("p"),
                                  QStringLiteral("密码🙂'\"%_\\"), QString(50, QChar(0x4e2d))}) {
-        const QByteArray a = session.encryptPassword(plain);
-        const QByteArray b = session.encryptPassword(plain);
+        const QByteArray a = session.encryptPassword(plain, 7);
+        const QByteArray b = session.encryptPassword(plain, 7);
         EXPECT_NE(a, b);
-        EXPECT_EQ(session.decryptPassword(a), plain);
+        EXPECT_EQ(session.decryptPassword(a, 7), plain);
+        // Padded to whole blocks: the length of a short value does not show.
+        if (plain.toUtf8().size() < 32) {
+            EXPECT_EQ(a.size(), session.encryptPassword(QStringLiteral("x"), 7).size());
+        }
     }
 }
 
@@ -52,14 +69,17 @@ TEST(Crypto, TamperedCiphertextIsRejected) {
     VaultFixture f;
     f.addUser(kName, kPassword);
     Session session = f.login(kName, kPassword);
-    const QByteArray sealed = session.encryptPassword(QStringLiteral("hunter22"));
+    const QByteArray sealed = session.encryptPassword(QStringLiteral("hunter22"), 3);
     for (qsizetype i = 0; i < sealed.size(); ++i) {
         QByteArray changed = sealed;
         changed[i] = char(changed[i] ^ 0x01);
-        EXPECT_THROW(session.decryptPassword(changed), crypto::CryptoError) << "byte " << i;
+        EXPECT_THROW(session.decryptPassword(changed, 3), crypto::CryptoError) << "byte " << i;
     }
-    EXPECT_THROW(session.decryptPassword(sealed.left(sealed.size() - 1)), crypto::CryptoError);
-    EXPECT_THROW(session.decryptPassword(QByteArray()), crypto::CryptoError);
+    EXPECT_THROW(session.decryptPassword(sealed.left(sealed.size() - 1), 3), crypto::CryptoError);
+    EXPECT_THROW(session.decryptPassword(QByteArray(), 3), crypto::CryptoError);
+    // Bound to its row and its column.
+    EXPECT_THROW(session.decryptPassword(sealed, 4), crypto::CryptoError);
+    EXPECT_THROW(session.open(sealed, 3, "AccountID"), crypto::CryptoError);
 }
 
 TEST(Crypto, AnotherUsersKeyDoesNotOpenARecord) {
@@ -68,11 +88,11 @@ TEST(Crypto, AnotherUsersKeyDoesNotOpenARecord) {
     f.addUser(QStringLiteral("bob"), kPassword);
     Session alice = f.login(kName, kPassword);
     Session bob = f.login(QStringLiteral("bob"), kPassword);
-    EXPECT_THROW(bob.decryptPassword(alice.encryptPassword(QStringLiteral("x"))),
+    EXPECT_THROW(bob.decryptPassword(alice.encryptPassword(QStringLiteral("x"), 1), 1),
                  crypto::CryptoError);
 }
 
-TEST(Crypto, TamperedWrappedKeyFailsLoudly) {
+TEST(Crypto, TamperedWrappedKeyOpensNothing) {
     VaultFixture f;
     f.addUser(kName, kPassword);
     sql::Statement read = f.vault->connection().prepare("SELECT WrappedKey FROM sysuser");
@@ -81,7 +101,7 @@ TEST(Crypto, TamperedWrappedKeyFailsLoudly) {
     wrapped[wrapped.size() - 1] = char(wrapped[wrapped.size() - 1] ^ 0x80);
     sql::Statement write = f.vault->connection().prepare("UPDATE sysuser SET WrappedKey = ?1");
     write.bind(1, wrapped).run();
-    EXPECT_THROW(f.vault->users().login(kName, kPassword), crypto::CryptoError);
+    EXPECT_FALSE(f.vault->users().login(kName, kPassword).has_value());
 }
 
 TEST(Crypto, PasswordChangeKeepsEveryRecordReadable) {

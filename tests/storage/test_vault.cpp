@@ -17,8 +17,9 @@ const QString kPassword = QStringLiteral("secret1");
 TEST(Vault, NewUserGetsDefaultSettingsAndNineCategories) {
     VaultFixture f;
     f.addUser(QStringLiteral("alice"), kPassword);
+    const Session alice = f.login(QStringLiteral("alice"), kPassword);
 
-    const UserSettings s = f.vault->users().settings(QStringLiteral("alice"));
+    const UserSettings s = f.vault->users().settings(alice);
     UserSettings expected;
     expected.PriorBackupDate = QDate(2026, 12, 10);
     expected.AutoBackupPath = f.folder.filePath(QStringLiteral("SystemDataBackup.dat"));
@@ -30,7 +31,7 @@ TEST(Vault, NewUserGetsDefaultSettingsAndNineCategories) {
     EXPECT_EQ(s.Custom2, 1);
     EXPECT_EQ(s.URLWidth, 1440);
 
-    const std::vector<Category> categories = f.vault->categories(QStringLiteral("alice")).list();
+    const std::vector<Category> categories = f.vault->categories(alice).list();
     const QStringList names = schema::defaultCategories();
     ASSERT_EQ(categories.size(), 9u);
     for (int i = 0; i < 9; ++i) {
@@ -44,16 +45,16 @@ TEST(Vault, NewUserGetsDefaultSettingsAndNineCategories) {
 TEST(Vault, SettingsSurviveAReopen) {
     VaultFixture f;
     f.addUser(QStringLiteral("alice"), kPassword);
-    UserSettings s = f.vault->users().settings(QStringLiteral("alice"));
+    UserSettings s = f.vault->users().settings(f.login(QStringLiteral("alice"), kPassword));
     s.AutoBackup = 3;
     s.MinLockTime = 0.5;
     s.ShowPassword = false;
     s.ShortcutPassword = QStringLiteral("3|112");
     s.PriorBackupDate = QDate(2025, 2, 28);
     s.TypeNameWidth = 100;
-    f.vault->users().saveSettings(QStringLiteral("alice"), s);
+    f.vault->users().saveSettings(f.login(QStringLiteral("alice"), kPassword), s);
     f.reopen();
-    EXPECT_EQ(f.vault->users().settings(QStringLiteral("alice")), s);
+    EXPECT_EQ(f.vault->users().settings(f.login(QStringLiteral("alice"), kPassword)), s);
 }
 
 // Names with apostrophes, quotes and SQL wildcards are stored and found as they are.
@@ -68,8 +69,8 @@ TEST_P(AwkwardNames, RegisterFindAndLogIn) {
     EXPECT_EQ(f.vault->users().names(), QStringList({name, QStringLiteral("other")}));
     Session session = f.login(name, kPassword);
     EXPECT_EQ(session.userName(), name);
-    EXPECT_EQ(f.vault->categories(name).list().size(), 9u);
-    EXPECT_EQ(f.vault->categories(QStringLiteral("other")).list().size(), 9u);
+    EXPECT_EQ(f.vault->categories(session).list().size(), 9u);
+    EXPECT_EQ(f.vault->categories(f.login(QStringLiteral("other"), kPassword)).list().size(), 9u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, AwkwardNames,
@@ -94,7 +95,8 @@ TEST(Vault, RegistrationIsAllOrNothing) {
         " BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
     EXPECT_THROW(f.addUser(QStringLiteral("alice"), kPassword), sql::Error);
     EXPECT_FALSE(f.vault->users().exists(QStringLiteral("alice")));
-    EXPECT_TRUE(f.vault->categories(QStringLiteral("alice")).list().empty());
+    EXPECT_EQ(f.vault->connection().scalarText("SELECT count(*) FROM AccountType"),
+              QStringLiteral("0"));
 }
 
 TEST(Vault, UsersSeeOnlyTheirOwnRecords) {

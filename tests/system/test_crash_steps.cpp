@@ -12,6 +12,7 @@
 #include "maintenance/Backup.h"
 #include "records/CategoryStore.h"
 #include "records/RecordStore.h"
+#include "records/UserData.h"
 #include "storage/Schema.h"
 #include "storage/clsSimpleXOR.h"
 #include "users/Session.h"
@@ -75,18 +76,36 @@ State readState(Vault &vault) {
         const auto candidates = candidatePasswords().find(name);
         if (candidates != candidatePasswords().end())
             for (const QString &password : candidates->second)
-                if (auto s = vault.users().login(name, password)) {
+                // Read as it stands: a user of the older form is not sealed by looking.
+                if (auto s = vault.users().login(name, password, false)) {
                     working << password;
                     session = std::move(s);
                 }
         user.password = working.size() == 1
                             ? working.front()
                             : QStringLiteral("<%1 passwords log in>").arg(working.size());
-        user.settings = vault.users().settings(name);
-        for (const Category &c : vault.categories(name).list())
-            user.categories << c;
         if (!session)
             continue;
+        user.settings = vault.users().settings(*session);
+        if (session->isLegacy()) {
+            // Categories and records of the older form, opened the way the upgrade opens them.
+            const UserDump dump = userdata::read(vault.connection(), *session);
+            std::vector<Category> categories;
+            for (const StoredCategory &c : dump.categories)
+                categories.push_back(c.category);
+            std::stable_sort(categories.begin(), categories.end(),
+                             [](const Category &a, const Category &b) {
+                                 return a.icoIndex < b.icoIndex;
+                             });
+            for (const Category &c : categories)
+                user.categories << c;
+            for (const PlainRecord &r : dump.records)
+                user.records << QStringList{r.TypeName, r.AccountName, r.AccountID, r.Password,
+                                            r.RegDate,  r.URL,         r.Remarks};
+            continue;
+        }
+        for (const Category &c : vault.categories(*session).list())
+            user.categories << c;
         RecordStore store = vault.records(*session);
         for (const Record &r : store.all())
             user.records << QStringList{r.TypeName, r.AccountName, r.AccountID, store.password(r),
@@ -210,12 +229,12 @@ Fixture buildFixture() {
         Vault &vault = *started->vault();
         vault.users().registerUser(kAlice, kAlicePassword, kToday, folder.path());
         vault.users().registerUser(kBob, kBobPassword, kToday, folder.path());
-        vault.users().saveSettings(kAlice, aliceSettings());
-        vault.users().saveSettings(kBob, bobSettings());
-        vault.categories(kAlice).add({kTravel, kTravelIcon});
-        vault.categories(kBob).add({QStringLiteral("工作"), 14});
         Session alice = login(vault, kAlice, kAlicePassword);
         Session bob = login(vault, kBob, kBobPassword);
+        vault.users().saveSettings(alice, aliceSettings());
+        vault.users().saveSettings(bob, bobSettings());
+        vault.categories(alice).add({kTravel, kTravelIcon});
+        vault.categories(bob).add({QStringLiteral("工作"), 14});
         RecordStore aliceRecords = vault.records(alice);
         for (const RecordInput &r : kAliceRecords)
             aliceRecords.add(r);

@@ -1,8 +1,10 @@
-// No secret reaches a disk in the clear. A whole session in this process (registration, records,
-// an automatic and a manual backup, compaction, the lock, the exit) and the real executable
-// killed while logged in; then every file of the data folder and of the settings folder is
-// searched for the login password and the account passwords, in UTF-8, UTF-16LE and GB18030:
-// as its bytes, unscrambled, and as the tables of the database it holds.
+// Nothing a user typed reaches a disk readable without his password. A whole session in this
+// process (registration, records, an automatic and a manual backup, compaction, the lock, the
+// exit) and the real executable killed while logged in; then every file of the data folder and
+// of the settings folder is searched for the login password, the account passwords and every
+// other value of the user's (account names, user IDs, categories, web addresses, remarks, the
+// backup path of his settings), in UTF-8, UTF-16LE and GB18030: as its bytes, unscrambled, and
+// as the tables of the database it holds, opened with the program's own database password.
 #include "TestFiles.h"
 #include "TestServices.h"
 #include "TestWidgets.h"
@@ -50,8 +52,12 @@ const QString kAsciiSecret = QStringLiteral("Tr0ub4dor&3-Zebra");
 const QString kCjkSecret = QStringLiteral("蓝鲸吃了七个月饼");
 const QString kMixedSecret = QStringLiteral("密码🔑X9-mixed");
 const QString kReplacedSecret = QStringLiteral("Old-Secret-Before-Edit");
-// Not secret: found in the decoded tables, it shows that the decoding reached the records.
+// Values of the user's beside the passwords: sealed just as well.
 const QString kVisibleName = QStringLiteral("可见的帐号名");
+const QString kAccountId = QStringLiteral("zhang.san-登录名");
+const QString kRemarks = QStringLiteral("安全问题答案: 王小二");
+const QString kCategory = QStringLiteral("私人的分类");
+const QString kUrl = QStringLiteral("https://bank.example.cn/login");
 
 using testwidgets::child;
 
@@ -225,6 +231,7 @@ class TstNoPlaintext : public QObject {
         child<QLineEdit>(editor, "TxtAccountName")->setText(r.AccountName);
         child<QLineEdit>(editor, "TxtAccountID")->setText(r.AccountID);
         child<QLineEdit>(editor, "TxtAccountPassword")->setText(r.Password);
+        child<QLineEdit>(editor, "TxtURL")->setText(r.URL);
         child<QPlainTextEdit>(editor, "TxtRemarks")->setPlainText(r.Remarks);
         QTest::mouseClick(child<QPushButton>(editor, "CmdSave"), Qt::LeftButton);
     }
@@ -238,7 +245,15 @@ class TstNoPlaintext : public QObject {
         QTRY_VERIFY(app.mainWindow() && app.mainWindow()->isVisible());
     }
     static QStringList secrets(const QString &login) {
-        return {login, kAsciiSecret, kCjkSecret, kMixedSecret, kReplacedSecret};
+        return {login,        kAsciiSecret, kCjkSecret, kMixedSecret, kReplacedSecret,
+                kVisibleName, kAccountId,   kRemarks,   kCategory,    kUrl};
+    }
+    // Whether the search opened `file` as a database and read its tables.
+    static bool decodedFile(const Findings &found, const QString &file) {
+        for (const QString &entry : found.decoded)
+            if (entry.startsWith(file + QStringLiteral(" (")))
+                return true;
+        return false;
     }
 
 public:
@@ -256,7 +271,7 @@ private slots:
         const Services services{env.messages,    env.clock,      desktopSettings,
                                 env.clipboard,   env.desktop,    env.tray,
                                 env.fileDialogs, env.globalKeys, dataFolder};
-        Searcher searcher(secrets(kLoginPassword));
+        Searcher searcher(secrets(kLoginPassword) << autoBackup);
         const QStringList live{dataFile, dataFile + QStringLiteral("-journal"),
                                dataFile + QStringLiteral("-wal")};
 
@@ -277,14 +292,8 @@ private slots:
             logIn(app, kLoginPassword);
             FrmMain *main = app.mainWindow();
             const QList<RecordInput> records{
-                {QStringLiteral("其它"),
-                 kVisibleName,
-                 QStringLiteral("id1"),
-                 kAsciiSecret,
-                 {},
-                 {},
-                 QStringLiteral("备注")},
-                {QStringLiteral("网站帐号"),
+                {QStringLiteral("其它"), kVisibleName, kAccountId, kAsciiSecret, {}, kUrl, kRemarks},
+                {kCategory,
                  QStringLiteral("第二个"),
                  QStringLiteral("id2"),
                  kCjkSecret,
@@ -329,11 +338,14 @@ private slots:
             Application app(services);
             app.setKdfParams(crypto::KdfParams::minimal());
             QVERIFY(app.start());
-            UserSettings due = app.vault()->users().settings(kUser);
-            due.AutoBackup = 1;
-            due.PriorBackupDate = env.clock.today().addDays(-3);
-            due.AutoBackupPath = autoBackup;
-            app.vault()->users().saveSettings(kUser, due);
+            {
+                const Session session = *app.vault()->users().login(kUser, kLoginPassword);
+                UserSettings due = app.vault()->users().settings(session);
+                due.AutoBackup = 1;
+                due.PriorBackupDate = env.clock.today().addDays(-3);
+                due.AutoBackupPath = autoBackup;
+                app.vault()->users().saveSettings(session, due);
+            }
             logIn(app, kLoginPassword);
             QVERIFY(QFileInfo::exists(autoBackup));
             FrmMain *main = app.mainWindow();
@@ -351,8 +363,9 @@ private slots:
             QCOMPARE(env.messages.texts(), QStringList({QStringLiteral("数据备份成功!"),
                                                         QStringLiteral("数据库压缩完毕!")}));
             QVERIFY2(during.secrets.isEmpty(), qPrintable(report(during.secrets)));
-            QVERIFY(during.visible.contains(autoBackup));
-            QVERIFY(during.visible.contains(manualBackup));
+            QVERIFY2(during.visible.isEmpty(), qPrintable(report(during.visible)));
+            QVERIFY(decodedFile(during, autoBackup));
+            QVERIFY(decodedFile(during, manualBackup));
 
             main->trayMenu()->item("mnuLock")->trigger();
             QVERIFY(main->IsLock());
@@ -368,8 +381,9 @@ private slots:
         // At rest: everything, the data file included.
         const Findings atRest = searcher.search({dataFolder, m_config});
         QVERIFY2(atRest.secrets.isEmpty(), qPrintable(report(atRest.secrets)));
+        QVERIFY2(atRest.visible.isEmpty(), qPrintable(report(atRest.visible)));
         for (const QString &file : {dataFile, autoBackup, manualBackup})
-            QVERIFY2(atRest.visible.contains(file), qPrintable(report(atRest.decoded)));
+            QVERIFY2(decodedFile(atRest, file), qPrintable(report(atRest.decoded)));
         QVERIFY(atRest.searched.contains(m_config + QStringLiteral("/Ombrivo.conf")));
     }
 
@@ -398,13 +412,8 @@ private slots:
             std::optional<Session> alice = vault->users().login(QStringLiteral("alice"), login);
             QVERIFY(alice);
             RecordStore store = vault->records(*alice);
-            store.add({QStringLiteral("其它"),
-                       kVisibleName,
-                       QStringLiteral("id1"),
-                       kAsciiSecret,
-                       {},
-                       {},
-                       {}});
+            store.add({QStringLiteral("其它"), kVisibleName, kAccountId, kAsciiSecret, {}, kUrl,
+                       kRemarks});
             store.add({QStringLiteral("网站帐号"),
                        QStringLiteral("第二个"),
                        QStringLiteral("id2"),
@@ -412,9 +421,9 @@ private slots:
                        {},
                        {},
                        {}});
-            UserSettings due = vault->users().settings(QStringLiteral("alice"));
+            UserSettings due = vault->users().settings(*alice);
             due.AutoBackup = 1;
-            vault->users().saveSettings(QStringLiteral("alice"), due);
+            vault->users().saveSettings(*alice, due);
         }
         datafile::scramble(dataFile);
         writeAll(config + QStringLiteral("/Ombrivo.conf"), "[login]\nuser=alice\n");
@@ -486,7 +495,7 @@ private slots:
         xdotool({QStringLiteral("key"), QStringLiteral("alt+a")});
         QVERIFY2(focusWindow(QStringLiteral("^添加资料$")), "no record editor");
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                 QStringLiteral("Misc\tKillNine\tkid\t") + typedSecret});
+                 QStringLiteral("MiscKategorie\tKillNineRecord\tkid-typed-9\t") + typedSecret});
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         QTRY_VERIFY_WITH_TIMEOUT(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                           QStringLiteral("--name"), QStringLiteral("^添加资料$")})
@@ -497,10 +506,13 @@ private slots:
         QVERIFY(ombrivo.waitForFinished(20000));
         QCOMPARE(ombrivo.exitStatus(), QProcess::CrashExit);
 
-        Searcher searcher({login, typedSecret, kAsciiSecret, kCjkSecret});
+        Searcher searcher({login, typedSecret, kAsciiSecret, kCjkSecret, kVisibleName, kAccountId,
+                           kRemarks, kUrl, QStringLiteral("MiscKategorie"),
+                           QStringLiteral("KillNineRecord"), QStringLiteral("kid-typed-9")});
         const Findings found = searcher.search({dataFolder, config});
         QVERIFY2(found.secrets.isEmpty(), qPrintable(report(found.secrets)));
-        QVERIFY2(found.visible.contains(dataFile), qPrintable(report(found.decoded)));
+        QVERIFY2(found.visible.isEmpty(), qPrintable(report(found.visible)));
+        QVERIFY2(decodedFile(found, dataFile), qPrintable(report(found.decoded)));
 
         // The record had reached the file, which opens as it is, as the next start uses it.
         {
@@ -511,7 +523,7 @@ private slots:
             for (const Record &r : vault->records(*alice).all())
                 names << r.AccountName;
             QCOMPARE(names, QStringList({kVisibleName, QStringLiteral("第二个"),
-                                         QStringLiteral("KillNine")}));
+                                         QStringLiteral("KillNineRecord")}));
         }
     }
 };

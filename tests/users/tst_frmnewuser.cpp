@@ -151,10 +151,11 @@ private slots:
         QCOMPARE(window->result(), int(QDialog::Accepted));
         QCOMPARE(window->newUserName(), name);
         QCOMPARE(vault->users().names(), QStringList{name}); // spaces kept as typed
-        QCOMPARE(vault->categories(name).list().size(), std::size_t(9));
-        const UserSettings settings = vault->users().settings(name);
+        const std::optional<Session> session = vault->users().login(name, QStringLiteral("123456"));
+        QVERIFY(session.has_value());
+        QCOMPARE(vault->categories(*session).list().size(), std::size_t(9));
+        const UserSettings settings = vault->users().settings(*session);
         QCOMPARE(settings.PriorBackupDate, env->clock.today());
-        QVERIFY(vault->users().login(name, QStringLiteral("123456")).has_value());
     }
 
     void cancelWritesNothing() {

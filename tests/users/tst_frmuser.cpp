@@ -183,7 +183,7 @@ private slots:
     void renamed() {
         QFETCH(QString, typed);
         QFETCH(QString, name);
-        const UserSettings settings = data->vault->users().settings(kOBrien);
+        const UserSettings settings = data->storedSettings(kOBrien);
         open(Mode::EditUser);
         edit("TxtNewUser")->setText(typed);
         ok();
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(data->categories(name), categoriesBefore);
         QVERIFY(data->categories(kOBrien).isEmpty());
         QCOMPARE(data->records(name, passwordOf(kOBrien)), recordsBefore);
-        QCOMPARE(data->vault->users().settings(name), settings);
+        QCOMPARE(data->vault->users().settings(data->login(name, passwordOf(kOBrien))), settings);
         QCOMPARE(data->rowsExcept(name), othersBefore);
         // The running session follows the new name and still reads its records.
         QCOMPARE(session->userName(), name);
@@ -279,8 +279,8 @@ private slots:
     // A correct login password of five characters (older files allowed them) is still refused
     // for its length: the length comes before any comparison.
     void shortOldPasswordIsRefusedEvenWhenRight() {
-        data->vault->users().changePassword(data->login(kOBrien, passwordOf(kOBrien)),
-                                            QStringLiteral("12345"));
+        Session obrien = data->login(kOBrien, passwordOf(kOBrien));
+        data->vault->users().changePassword(obrien, QStringLiteral("12345"));
         open(Mode::EditPassword);
         edit("TxtoldPwd")->setText(QStringLiteral("12345"));
         edit("TxtNewPwd")->setText(QStringLiteral("NewPass1"));

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "records/CategoryStore.h"
+#include "records/RecordStore.h"
+#include "users/UserSettings.h"
+
+#include <vector>
+
+class Database;
+class Session;
+
+namespace sql {
+class Connection;
+}
+
+// A category with the random id its sealed name is bound to.
+struct StoredCategory {
+    qint64 typeId = 0;
+    Category category;
+};
+
+// One user's categories and records as opened at login: what the tree, the list, the sorting,
+// both searches and the duplicate test work on. Passwords stay sealed; the registration date
+// and the remarks are opened from the file when a record is read whole.
+struct UserData {
+    std::vector<StoredCategory> categories; // in the order they were made
+    std::vector<ListEntry> records;         // ascending id, the order they were made
+    qint64 nextId = 1;
+
+    const ListEntry *find(qint64 id) const;
+    ListEntry *find(qint64 id);
+};
+
+// Every value of one user's, opened: what a password change seals again under a new key, what an
+// upgrade seals for the first time and what a restore carries from a backup.
+struct PlainRecord {
+    qint64 recordId = 0;
+    QString TypeName, AccountName, AccountPY, AccountID, Password, RegDate, URL, Remarks;
+    QString SearchPinyin, SearchInitials; // null: not computed yet
+};
+
+struct UserDump {
+    UserSettings settings;
+    std::vector<StoredCategory> categories;
+    std::vector<PlainRecord> records;
+    UserDump() = default;
+    UserDump(UserDump &&) = default;
+    UserDump &operator=(UserDump &&) = default;
+    ~UserDump(); // wipes the passwords
+};
+
+namespace userdata {
+
+// A new random id for a record or category row.
+qint64 newRowId();
+
+// Opens the session user's categories and records (sealed form only). Values that do not open
+// are shown as unreadable, never dropped.
+std::unique_ptr<UserData> load(sql::Connection &db, const Session &session);
+
+// Reads every value of the session user, in either form. Throws crypto::CryptoError when a
+// value does not open.
+UserDump read(sql::Connection &db, const Session &session);
+
+// Replaces the categories and records of `session`'s user (and his settings when
+// `withSettings`) by `dump`, sealed under the session's key and ids. Runs inside the caller's
+// transaction. Pinyin keys missing from the dump are computed.
+void write(sql::Connection &db, const Session &session, const UserDump &dump, bool withSettings);
+
+// The session user's opened categories and records: read and opened at the first call after a
+// login or unlock, then kept with the session. Throws crypto::CryptoError on a locked session.
+UserData &opened(Database &database, const Session &session);
+
+// Latin letters compared without regard to case, every other character exactly: how the data
+// file has always compared names, IDs and addresses.
+bool sameNoCase(const QString &a, const QString &b);
+
+// The text shown for a value that does not open.
+QString unreadable();
+
+} // namespace userdata

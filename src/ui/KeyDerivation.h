@@ -1,0 +1,15 @@
+#pragma once
+
+#include "storage/Crypto.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace ui {
+
+// Derives the key of a login password on a thread of its own while the windows stay painted
+// under a wait cursor; keyboard and mouse wait until it is done. For Database::setKeyDeriver.
+crypto::SecureBytes deriveKeyResponsively(const QString &password, const QByteArray &salt,
+                                          const crypto::KdfParams &params);
+
+} // namespace ui
