@@ -149,10 +149,8 @@ struct RestoreFixture : VaultFixture {
 
     // The user's categories, read through a fresh login (bob's password is the live one once
     // the fixture is made). A user who is gone has none, unless rows of his were left behind.
-    QList<Category> categories(const QString &user) {
-        std::optional<Session> session = vault->users().login(user, passwordOf(user));
-        if (!session)
-            session = vault->users().login(user, kBobLivePassword);
+    QList<Category> categories(const QString &user, const QString &password = {}) {
+        std::optional<Session> session = anyLogin(user, password);
         QList<Category> result;
         if (!session) {
             if (vault->users().exists(user))
@@ -168,11 +166,21 @@ struct RestoreFixture : VaultFixture {
             result << c;
         return result;
     }
+    // A login of `user` with whichever of the fixture's passwords is his now (after a rename or
+    // bob's password change too).
+    std::optional<Session> anyLogin(const QString &user, const QString &first = {}) {
+        if (!first.isEmpty())
+            if (std::optional<Session> session = vault->users().login(user, first))
+                return session;
+        for (const QString &password : {passwordOf(user), kBobLivePassword, passwordOf(kAlice),
+                                         passwordOf(kBob), passwordOf(kOBrien), passwordOf(kDArcy)})
+            if (std::optional<Session> session = vault->users().login(user, password))
+                return session;
+        return std::nullopt;
+    }
     // The user's settings as stored, read through a fresh login.
     UserSettings storedSettings(const QString &user) {
-        std::optional<Session> session = vault->users().login(user, passwordOf(user));
-        if (!session)
-            session = vault->users().login(user, kBobLivePassword);
+        std::optional<Session> session = anyLogin(user);
         if (!session)
             throw std::runtime_error("no login");
         return vault->users().settings(*session);

@@ -96,9 +96,10 @@ TEST(Backup, TheLiveVaultStaysOpenLockedAndUsable) {
         ASSERT_TRUE(BackupDatabase(*f.vault, f.target, compact));
         EXPECT_THROW(Vault::open(f.path), VaultError) << "the exclusive lock was lost";
         Session alice = f.login(QStringLiteral("alice"), QStringLiteral("secret1"));
+        // One record key per pass: the file keeps the key unique.
         f.vault->records(alice).add({QStringLiteral("其它"),
                                      QStringLiteral("after"),
-                                     QStringLiteral("id"),
+                                     compact ? QStringLiteral("id2") : QStringLiteral("id"),
                                      QStringLiteral("pw"),
                                      {},
                                      {},

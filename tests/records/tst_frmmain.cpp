@@ -106,7 +106,8 @@ private slots:
         QVERIFY(!f->list()->horizontalHeader()->isSortIndicatorShown());
     }
 
-    // A store that cannot be read is said so; the list is not left silently empty.
+    // A store that cannot be read when the window opens is said so; the list is not left
+    // silently empty. The records and categories are read once, after the login.
     void failedReadsAreReported_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("message");
@@ -118,16 +119,18 @@ private slots:
     void failedReadsAreReported() {
         QFETCH(QString, table);
         QFETCH(QString, message);
-        f->open(f->alice);
         f->data->vault->connection().exec(
             QStringLiteral("ALTER TABLE %1 RENAME TO Gone").arg(table).toUtf8().constData());
-        if (table == QLatin1String("AccountData"))
-            f->clickNode(QStringLiteral("邮箱帐号"));
-        else
-            f->click("CmdFind");
-        QCOMPARE(f->env->messages.shown.size(), 1);
-        QVERIFY(f->env->messages.last().startsWith(message + QLatin1Char('\n')));
-        QCOMPARE(f->env->messages.shown.first().icon, MessageService::Icon::Critical);
+        f->alice->forgetData(); // as at a new login
+        f->open(f->alice);
+        QVERIFY(!f->env->messages.shown.isEmpty());
+        bool said = false;
+        for (const auto &shown : f->env->messages.shown) {
+            QCOMPARE(shown.icon, MessageService::Icon::Critical);
+            said |= shown.text.startsWith(message + QLatin1Char('\n'));
+        }
+        QVERIFY2(said, qPrintable(f->env->messages.texts().join(QLatin1Char('|'))));
+        QCOMPARE(f->window->records()->recordCount(), 0);
     }
 
     void recordsOfAMissingCategoryAreListedUnderTheRoot() {

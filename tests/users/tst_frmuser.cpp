@@ -316,7 +316,7 @@ private slots:
         for (const Record &r : running.all())
             QVERIFY(!running.password(r).isNull());
         QCOMPARE(data->records(kOBrien, fresh), recordsBefore);
-        QCOMPARE(data->categories(kOBrien), categoriesBefore);
+        QCOMPARE(data->categories(kOBrien, fresh), categoriesBefore);
         QCOMPARE(data->rowsExcept(kOBrien), othersBefore);
         // The unlock window takes the new password too.
         session->lock();
