@@ -136,18 +136,13 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
         QString opened[7];
         for (std::size_t i = from; i < to; ++i) {
             const SealedRow &row = rows[i];
-            bool readable = true;
             for (int c = 0; c < 7; ++c)
-                readable &= session.tryOpen(row.values[c], row.recordId, kListed[c], opened[c]);
+                if (!session.tryOpen(row.values[c], row.recordId, kListed[c], opened[c]) &&
+                    (c == 0 || c == 1 || c == 3 || c == 4))
+                    opened[c] = unreadable(); // shown, so that the user sees it and can delete it
             ListEntry &entry = data->records[i];
             entry.id = ids[i];
             entry.recordId = row.recordId;
-            if (!readable) {
-                // Shown, so that the user sees it and can delete it; never matched by a search.
-                for (QString *text : {&opened[0], &opened[1], &opened[3], &opened[4]})
-                    if (text->isEmpty())
-                        *text = unreadable();
-            }
             entry.TypeName = opened[0];
             entry.AccountName = opened[1];
             entry.AccountID = opened[3];

@@ -21,6 +21,10 @@ namespace crash {
 inline const QString kAlice = QStringLiteral("alice");
 inline const QString kAlicePassword = QStringLiteral("alice-pw1");
 inline const QString kAliceNewPassword = QStringLiteral("alice-新密码");
+// The second user of the older data file of tests/fixtures (alice is the first, with her
+// password above).
+inline const QString kLegacyOBrien = QStringLiteral("o'brien");
+inline const QString kLegacyOBrienPassword = QStringLiteral("o'brien's pw");
 inline const QString kBob = QStringLiteral("bob");
 inline const QString kBobPassword = QStringLiteral("bob's pw");
 inline const QString kCarol = QStringLiteral("carol");

@@ -134,6 +134,15 @@ const std::map<std::string, Scenario> &scenarios() {
                      .update(first, updatedRecord());
              };
          }},
+        // The first login after the update, in a data file of the older form.
+        {"upgrade",
+         [](const QString &folder) -> Operation {
+             g_running.started = startUp(folder);
+             return [] {
+                 if (!g_running.started->vault()->users().login(kAlice, kAlicePassword))
+                     throw std::runtime_error("alice cannot log in");
+             };
+         }},
         {"password",
          [](const QString &folder) -> Operation {
              startAndLogin(folder);

@@ -63,6 +63,7 @@ const std::map<QString, QStringList> &candidatePasswords() {
         {kAlice, {kAlicePassword, kAliceNewPassword}},
         {kBob, {kBobPassword}},
         {kCarol, {kCarolPassword}},
+        {kLegacyOBrien, {kLegacyOBrienPassword}},
     };
     return passwords;
 }
@@ -212,6 +213,8 @@ struct Fixture {
     QByteArray earlierBackup; // a backup taken before bob's last record
     State state;              // what the data file holds
     State backedUp;           // what the earlier backup holds
+    QByteArray legacy;        // a data file of the older, unsealed form, at rest
+    State legacyState;        // what it holds
 };
 
 Session login(Vault &vault, const QString &name, const QString &password) {
@@ -268,6 +271,20 @@ Fixture buildFixture() {
     f.backedUp = {{kAlice, {kAlicePassword, aliceSettings(), aliceTypes, alice}},
                   {kBob, {kBobPassword, bobSettings(), bobTypes, bob}}};
     f.state = f.backedUp;
+
+    // The older form, read as it stands: alice's three records and o'brien's one.
+    f.legacy = readAll(QStringLiteral(OMBRIVO_LEGACY_FIXTURE));
+    {
+        QTemporaryDir scratch;
+        const QString copy = scratch.filePath(QStringLiteral("legacy.dat"));
+        writeAll(copy, unscrambled(f.legacy));
+        auto legacy = Vault::open(copy);
+        f.legacyState = readState(*legacy);
+    }
+    if (f.legacyState.size() != 2 || f.legacyState[kAlice].records.size() != 3 ||
+        f.legacyState[kLegacyOBrien].records.size() != 1)
+        throw std::runtime_error("the older data file does not hold what it should:\n" +
+                                 describe(f.legacyState));
     f.state[kBob].records << fields(kBobLaterRecord);
 
     // The checks below compare with these models; the files must hold them to begin with.
@@ -290,6 +307,7 @@ enum class Layout {
     Empty,   // a first start: no data file
     AtRest,  // the data file scrambled, as the program leaves it
     Running, // the data file in use, as a start leaves it
+    Legacy,  // a data file of the older, unsealed form, at rest
 };
 
 struct Scenario {
@@ -365,6 +383,11 @@ const std::vector<Scenario> &scenarios() {
                  s[kAlice].records[0] = fields(updatedRecord());
                  return s;
              }},
+        // alice's first login after the update seals her row, categories and records: the file
+        // holds the same values in either form, and opens either way.
+        {.name = "upgrade",
+         .layout = Layout::Legacy,
+         .after = [](const Fixture &f) { return f.legacyState; }},
         // Exactly one of the two passwords logs in, and the records still decrypt.
         {.name = "password",
          .layout = Layout::Running,
@@ -477,6 +500,8 @@ void prepare(const Scenario &scenario, const QString &folder) {
         writeAll(dataFileIn(folder), f.atRest);
     if (scenario.layout == Layout::Running)
         writeAll(dataFileIn(folder), f.running);
+    if (scenario.layout == Layout::Legacy)
+        writeAll(dataFileIn(folder), f.legacy);
     if (scenario.earlierBackup)
         writeAll(backupTarget(folder), f.earlierBackup);
     if (scenario.restoreSource)
@@ -517,7 +542,9 @@ QStringList strayEntries(const Scenario &scenario, const QString &folder) {
 // What the next start finds, and what the next run of the same operation leaves.
 void check(const Scenario &scenario, const QString &folder, bool finished) {
     const Fixture &f = fixture();
-    const State before = scenario.layout == Layout::Empty ? State() : f.state;
+    const State before = scenario.layout == Layout::Empty    ? State()
+                         : scenario.layout == Layout::Legacy ? f.legacyState
+                                                             : f.state;
     const State after = scenario.after(f);
 
     if (finished && scenario.exits) {
@@ -542,6 +569,12 @@ void check(const Scenario &scenario, const QString &folder, bool finished) {
     }
 
     const State found = readState(*started->vault());
+    if (finished && scenario.layout == Layout::Legacy) {
+        EXPECT_EQ(started->vault()->connection().scalarText(
+                      "SELECT group_concat(UserName) FROM sysuser WHERE UserId IS NOT NULL"),
+                  kAlice)
+            << "alice's login did not seal her row, or sealed another's";
+    }
     if (finished)
         EXPECT_TRUE(matches(found, after)) << "after the whole operation the file holds\n"
                                            << describe(found) << "instead of\n"
