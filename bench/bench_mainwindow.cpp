@@ -1,7 +1,9 @@
 // The program at scale: a generated vault with Chinese and Latin account names in every
-// category. Measures the start up to the login window, the login up to the main window,
-// opening the main window, a quick-search keystroke (filter and repaint), the memory the list
-// holds and a compacted backup.
+// category. Measures the start up to the login window, the login up to the main window (every
+// value of the user opened), opening the main window, a quick-search keystroke (filter and
+// repaint), the memory the list holds, a password change (every value sealed again) and a
+// compacted backup. Where a key derivation is part of what is measured, `beyond_kdf_ms` is the
+// time beside it.
 #include "DemoRecords.h"
 #include "TestServices.h"
 
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -41,6 +44,21 @@ struct Corpus {
 };
 
 std::map<int, std::unique_ptr<Corpus>> corpora;
+
+// Times every key derivation of the vault, so that a benchmark can give the time beside it.
+struct KdfClock {
+    qint64 nanoseconds = 0;
+    void attach(Vault &vault) {
+        vault.setKeyDeriver([this](const QString &password, const QByteArray &salt,
+                                   const crypto::KdfParams &params) {
+            QElapsedTimer timer;
+            timer.start();
+            crypto::SecureBytes key = crypto::deriveKey(password, salt, params);
+            nanoseconds += timer.nsecsElapsed();
+            return key;
+        });
+    }
+};
 
 Corpus &corpus(int records) {
     auto &slot = corpora[records];
@@ -101,10 +119,15 @@ void BM_StartToLoginWindow(benchmark::State &state) {
 BENCHMARK(BM_StartToLoginWindow)->Unit(benchmark::kMillisecond);
 
 // From the login button to the main window with its list filled: Argon2id at the program's
-// cost, unwrapping the data key, and the main window over 10,000 records.
+// cost, unwrapping the data key, opening every record and the main window over them.
 void BM_LoginToMainWindow(benchmark::State &state) {
     Corpus &c = corpus(int(state.range(0)));
+    KdfClock kdf;
+    kdf.attach(*c.vault);
+    qint64 total = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         FrmLogin login(*c.vault, c.env.services());
         login.show();
         std::unique_ptr<FrmMain> main;
@@ -118,6 +141,7 @@ void BM_LoginToMainWindow(benchmark::State &state) {
         login.findChild<QLineEdit *>(QStringLiteral("TxtPass"))->setText(kPassword);
         login.findChild<QPushButton *>(QStringLiteral("CmdLogin"))->click();
         QApplication::processEvents();
+        total += timer.nsecsElapsed();
         if (!main) {
             state.SkipWithError("the login failed");
             break;
@@ -126,8 +150,37 @@ void BM_LoginToMainWindow(benchmark::State &state) {
         main.reset();
         state.ResumeTiming();
     }
+    c.vault->setKeyDeriver({});
+    const double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["kdf_ms"] = double(kdf.nanoseconds) / 1e6 / rounds;
+    state.counters["beyond_kdf_ms"] = double(total - kdf.nanoseconds) / 1e6 / rounds;
 }
-BENCHMARK(BM_LoginToMainWindow)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginToMainWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A password change: a new data key, every value of the user opened and sealed again under it,
+// in one transaction. Changes the password back and forth.
+void BM_PasswordChange(benchmark::State &state) {
+    Corpus &c = corpus(int(state.range(0)));
+    KdfClock kdf;
+    kdf.attach(*c.vault);
+    const QString other = QStringLiteral("other-password");
+    bool changed = false;
+    qint64 total = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        c.vault->users().changePassword(**c.session, changed ? kPassword : other);
+        total += timer.nsecsElapsed();
+        changed = !changed;
+    }
+    if (changed)
+        c.vault->users().changePassword(**c.session, kPassword);
+    c.vault->setKeyDeriver({});
+    const double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["kdf_ms"] = double(kdf.nanoseconds) / 1e6 / rounds;
+    state.counters["beyond_kdf_ms"] = double(total - kdf.nanoseconds) / 1e6 / rounds;
+}
+BENCHMARK(BM_PasswordChange)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenMainWindow(benchmark::State &state) {
     Corpus &c = corpus(int(state.range(0)));

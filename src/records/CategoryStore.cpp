@@ -41,12 +41,15 @@ bool CategoryStore::exists(const QString &typeName) {
 void CategoryStore::add(const Category &category) {
     UserData &data = userdata::opened(m_database, m_session);
     const qint64 typeId = userdata::newRowId();
+    const Session::Row row = m_session.newRow(typeId);
     sql::Statement insert = m_database.connection().prepare(
-        "INSERT INTO AccountType (TypeId, TypeName, UserName, icoIndex) VALUES (?1, ?2, ?3, ?4)");
+        "INSERT INTO AccountType (TypeId, TypeNonce, TypeName, UserName, icoIndex)"
+        " VALUES (?1, ?2, ?3, ?4, ?5)");
     insert.bind(1, typeId)
-        .bind(2, m_session.seal(category.TypeName, typeId, "TypeName"))
-        .bind(3, m_session.userName())
-        .bind(4, category.icoIndex);
+        .bind(2, row.nonce())
+        .bind(3, row.seal(category.TypeName, "TypeName"))
+        .bind(4, m_session.userName())
+        .bind(5, category.icoIndex);
     insert.run();
     data.categories.push_back({typeId, category});
 }
@@ -57,33 +60,42 @@ void CategoryStore::rename(const QString &oldName, const QString &newName) {
     sql::Connection &db = m_database.connection();
     sql::Transaction transaction(db);
     if (category != data.categories.end()) {
-        sql::Statement update = db.prepare(
-            "UPDATE AccountType SET TypeName = ?1 WHERE TypeId = ?2 AND UserName = ?3");
-        update.bind(1, m_session.seal(newName, category->typeId, "TypeName"))
-            .bind(2, category->typeId)
-            .bind(3, m_session.userName());
+        const Session::Row row = m_session.newRow(category->typeId);
+        sql::Statement update = db.prepare("UPDATE AccountType SET TypeNonce = ?1, TypeName = ?2"
+                                           " WHERE TypeId = ?3 AND UserName = ?4");
+        update.bind(1, row.nonce())
+            .bind(2, row.seal(newName, "TypeName"))
+            .bind(3, category->typeId)
+            .bind(4, m_session.userName());
         update.run();
     }
-    sql::Statement records =
-        db.prepare("UPDATE AccountData SET TypeName = ?1, RecordKey = ?2 WHERE RecordId = ?3"
-                   " AND UserName = ?4");
-    std::vector<ListEntry *> moved;
+    // A row is sealed whole under a new nonce each time it is written: the records moved are
+    // opened and sealed again with the new name.
+    std::vector<std::pair<ListEntry *, SealedRecord>> moved;
     for (ListEntry &entry : data.records) {
         if (entry.TypeName != oldName)
             continue;
-        records.reset();
-        records.bind(1, m_session.seal(newName, entry.recordId, "TypeName"))
-            .bind(2, m_session.recordKey(newName, entry.AccountName, entry.AccountID))
-            .bind(3, entry.recordId)
-            .bind(4, m_session.userName());
-        records.run();
-        moved.push_back(&entry);
+        // A record with a value that no longer opens keeps its row as it is: sealing it again
+        // would turn the damage into a value.
+        bool whole = false;
+        std::optional<PlainRecord> record =
+            userdata::readRecord(db, m_session, entry.recordId, &whole);
+        if (!record || !whole)
+            continue;
+        record->TypeName = newName;
+        SealedRecord sealed = userdata::seal(m_session, *record);
+        crypto::wipe(record->Password);
+        userdata::rewrite(db, m_session, *record, sealed);
+        moved.emplace_back(&entry, std::move(sealed));
     }
     transaction.commit();
     if (category != data.categories.end())
         category->category.TypeName = newName;
-    for (ListEntry *entry : moved)
+    for (auto &[entry, sealed] : moved) {
         entry->TypeName = newName;
+        entry->nonce = sealed.nonce;
+        entry->AccountPassword = sealed.values[4];
+    }
 }
 
 void CategoryStore::remove(const QString &typeName) {

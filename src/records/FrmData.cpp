@@ -182,7 +182,8 @@ void FrmData::load() {
         m_TxtAccountName->setText(record->AccountName);
         m_TxtAccountID->setText(record->AccountID);
         try {
-            m_TxtAccountPassword->setText(m_session.decryptPassword(record->AccountPassword, record->recordId));
+            m_TxtAccountPassword->setText(m_session.decryptPassword(
+                record->AccountPassword, record->recordId, record->nonce));
         } catch (const std::exception &) {
             m_TxtAccountPassword->clear();
         }

@@ -112,10 +112,11 @@ FrmMain::FrmMain(Vault &vault, std::shared_ptr<Session> session, const Services 
     m_TreeViewType->setIconSize(QSize(16, 16));
     m_ListViewUser = new QTableView(splitter);
     m_ListViewUser->setObjectName(QStringLiteral("ListViewUser"));
-    m_model =
-        new RecordModel([session = m_session](const ListEntry &entry) {
-            return session->decryptPassword(entry.AccountPassword, entry.recordId);
-        }, this);
+    m_model = new RecordModel(
+        [session = m_session](const ListEntry &entry) {
+            return session->decryptPassword(entry.AccountPassword, entry.recordId, entry.nonce);
+        },
+        this);
     m_model->setMaskPasswords(m_settings.ShowPassword);
     m_ListViewUser->setModel(m_model);
     m_ListViewUser->setShowGrid(true);

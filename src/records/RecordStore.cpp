@@ -12,42 +12,34 @@ namespace {
 
 constexpr char16_t kSeparator = u'\x1f';
 
-// Every column of a record with what the editor typed, sealed for this row.
-struct SealedInput {
-    QByteArray values[10];
-    QByteArray key;
-    QString accountPY;
-    SearchKeys keys;
-};
-
-constexpr const char *kColumns[] = {"TypeName", "AccountName", "AccountPY",    "AccountID",
-                                    "AccountPassword", "RegDate", "URL", "Remarks",
-                                    "SearchPinyin", "SearchInitials"};
-
-SealedInput sealInput(const Session &session, qint64 recordId, const RecordInput &in) {
-    SealedInput sealed;
-    sealed.accountPY = GetAccountPY(in.AccountName);
-    sealed.keys = searchKeysFor(in.AccountName);
-    const QString *fields[] = {&in.TypeName, &in.AccountName, &sealed.accountPY,
-                               &in.AccountID, &in.Password,   &in.RegDate,
-                               &in.URL,       &in.Remarks,    &sealed.keys.pinyin,
-                               &sealed.keys.initials};
-    for (int c = 0; c < 10; ++c)
-        sealed.values[c] = session.seal(*fields[c], recordId, kColumns[c]);
-    sealed.key = session.recordKey(in.TypeName, in.AccountName, in.AccountID);
-    return sealed;
+// What the editor typed, with the pinyin keys the store computes.
+PlainRecord plainOf(qint64 recordId, const RecordInput &in) {
+    PlainRecord r;
+    r.recordId = recordId;
+    r.TypeName = in.TypeName;
+    r.AccountName = in.AccountName;
+    r.AccountPY = GetAccountPY(in.AccountName);
+    r.AccountID = in.AccountID;
+    r.Password = in.Password;
+    r.RegDate = in.RegDate;
+    r.URL = in.URL;
+    r.Remarks = in.Remarks;
+    const SearchKeys keys = searchKeysFor(in.AccountName);
+    r.SearchPinyin = keys.pinyin;
+    r.SearchInitials = keys.initials;
+    return r;
 }
 
-ListEntry entryOf(qint64 id, qint64 recordId, const RecordInput &in, const SealedInput &sealed) {
+ListEntry entryOf(qint64 id, const PlainRecord &r, const SealedRecord &sealed) {
     return {id,
-            recordId,
-            in.TypeName,
-            in.AccountName,
-            in.AccountID,
-            in.URL,
+            r.recordId,
+            sealed.nonce,
+            r.TypeName,
+            r.AccountName,
+            r.AccountID,
+            r.URL,
             sealed.values[4],
-            searchTextOf(in.AccountName, sealed.accountPY, sealed.keys.initials,
-                         sealed.keys.pinyin)};
+            searchTextOf(r.AccountName, r.AccountPY, r.SearchInitials, r.SearchPinyin)};
 }
 
 } // namespace
@@ -64,18 +56,12 @@ UserData &RecordStore::data() {
 
 qint64 RecordStore::add(const RecordInput &in) {
     UserData &opened = data();
-    const qint64 recordId = userdata::newRowId();
-    const SealedInput sealed = sealInput(m_session, recordId, in);
-    sql::Statement insert = m_database.connection().prepare(
-        "INSERT INTO AccountData (UserName, RecordId, RecordKey, TypeName, AccountName, AccountPY,"
-        " AccountID, AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials)"
-        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
-    insert.bind(1, m_session.userName()).bind(2, recordId).bind(3, sealed.key);
-    for (int c = 0; c < 10; ++c)
-        insert.bind(4 + c, sealed.values[c]);
-    insert.run();
+    PlainRecord record = plainOf(userdata::newRowId(), in);
+    const SealedRecord sealed = userdata::seal(m_session, record);
+    crypto::wipe(record.Password);
+    userdata::insert(m_database.connection(), m_session, record.recordId, sealed, sealed.key);
     const qint64 id = opened.nextId++;
-    opened.records.push_back(entryOf(id, recordId, in, sealed));
+    opened.records.push_back(entryOf(id, record, sealed));
     return id;
 }
 
@@ -83,17 +69,11 @@ void RecordStore::update(qint64 id, const RecordInput &in) {
     ListEntry *entry = data().find(id);
     if (!entry)
         return;
-    const SealedInput sealed = sealInput(m_session, entry->recordId, in);
-    sql::Statement update = m_database.connection().prepare(
-        "UPDATE AccountData SET RecordKey = ?1, TypeName = ?2, AccountName = ?3, AccountPY = ?4,"
-        " AccountID = ?5, AccountPassword = ?6, RegDate = ?7, URL = ?8, Remarks = ?9,"
-        " SearchPinyin = ?10, SearchInitials = ?11 WHERE RecordId = ?12 AND UserName = ?13");
-    update.bind(1, sealed.key);
-    for (int c = 0; c < 10; ++c)
-        update.bind(2 + c, sealed.values[c]);
-    update.bind(12, entry->recordId).bind(13, m_session.userName());
-    update.run();
-    *entry = entryOf(id, entry->recordId, in, sealed);
+    PlainRecord record = plainOf(entry->recordId, in);
+    const SealedRecord sealed = userdata::seal(m_session, record);
+    crypto::wipe(record.Password);
+    userdata::rewrite(m_database.connection(), m_session, record, sealed);
+    *entry = entryOf(id, record, sealed);
 }
 
 bool RecordStore::remove(qint64 id) {
@@ -114,26 +94,22 @@ std::optional<Record> RecordStore::get(qint64 id) {
     const ListEntry *entry = data().find(id);
     if (!entry)
         return std::nullopt;
-    sql::Statement select = m_database.connection().prepare(
-        "SELECT TypeName, AccountName, AccountPY, AccountID, AccountPassword, RegDate, URL,"
-        " Remarks FROM AccountData WHERE RecordId = ?1 AND UserName = ?2");
-    select.bind(1, entry->recordId).bind(2, m_session.userName());
-    if (!select.step())
+    std::optional<PlainRecord> plain =
+        userdata::readRecord(m_database.connection(), m_session, entry->recordId);
+    if (!plain)
         return std::nullopt;
-    Record record;
-    record.id = id;
-    record.recordId = entry->recordId;
-    QString *fields[] = {&record.TypeName, &record.AccountName, &record.AccountPY,
-                         &record.AccountID, nullptr,           &record.RegDate,
-                         &record.URL,       &record.Remarks};
-    for (int c = 0; c < 8; ++c) {
-        if (!fields[c])
-            continue;
-        if (!m_session.tryOpen(select.blob(c), record.recordId, kColumns[c], *fields[c]))
-            *fields[c] = userdata::unreadable();
-    }
-    record.AccountPassword = select.blob(4);
-    return record;
+    crypto::wipe(plain->Password); // opened again only where it is shown
+    return Record{id,
+                  entry->recordId,
+                  entry->nonce,
+                  plain->TypeName,
+                  plain->AccountName,
+                  plain->AccountPY,
+                  plain->AccountID,
+                  entry->AccountPassword,
+                  plain->RegDate,
+                  plain->URL,
+                  plain->Remarks};
 }
 
 bool RecordStore::keyTaken(const QString &typeName, const QString &accountName,
@@ -170,11 +146,12 @@ std::vector<qint64> RecordStore::find(const FindCriteria &c) {
     std::unordered_set<qint64> dated;
     if (!c.RegDate.isEmpty()) {
         sql::Statement select = m_database.connection().prepare(
-            "SELECT RecordId, RegDate FROM AccountData WHERE UserName = ?1");
+            "SELECT RecordId, RecordNonce, RegDate FROM AccountData WHERE UserName = ?1");
         select.bind(1, m_session.userName());
         QString date;
         while (select.step())
-            if (m_session.tryOpen(select.blob(1), select.integer(0), "RegDate", date) &&
+            if (m_session.row(select.integer(0), select.blob(1))
+                    .open(select.blob(2), "RegDate", date) &&
                 date == c.RegDate)
                 dated.insert(select.integer(0));
     }
@@ -193,9 +170,9 @@ std::vector<qint64> RecordStore::find(const FindCriteria &c) {
 }
 
 QString RecordStore::password(const ListEntry &entry) const {
-    return m_session.decryptPassword(entry.AccountPassword, entry.recordId);
+    return m_session.decryptPassword(entry.AccountPassword, entry.recordId, entry.nonce);
 }
 
 QString RecordStore::password(const Record &record) const {
-    return m_session.decryptPassword(record.AccountPassword, record.recordId);
+    return m_session.decryptPassword(record.AccountPassword, record.recordId, record.nonce);
 }

@@ -13,6 +13,7 @@ class Session;
 struct Record {
     qint64 id = 0;       // this session's handle of the record: ascending in the order made
     qint64 recordId = 0; // the row's stable random id in the data file
+    QByteArray nonce;    // the nonce its values are sealed under
     QString TypeName;
     QString AccountName;
     QString AccountPY;
@@ -38,6 +39,7 @@ struct RecordInput {
 struct ListEntry {
     qint64 id = 0;
     qint64 recordId = 0;
+    QByteArray nonce;
     QString TypeName;
     QString AccountName;
     QString AccountID;

@@ -6,15 +6,23 @@
 #include "users/UserStore.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <sodium.h>
+#include <sqlite3.h>
 #include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
-// Opening is pure work on independent values: two threads halve it for a large vault.
+// Opening and sealing are pure work on independent rows: the cores share it for a large vault.
 template <typename Work> void inParallel(std::size_t count, Work work) {
-    const std::size_t threads = count < 4096 ? 1 : std::max(2u, std::thread::hardware_concurrency());
+    const std::size_t threads =
+        count < 2048 ? 1 : std::max<std::size_t>(2, std::thread::hardware_concurrency());
     if (threads == 1) {
         work(std::size_t(0), count);
         return;
@@ -28,15 +36,37 @@ template <typename Work> void inParallel(std::size_t count, Work work) {
         thread.join();
 }
 
+// The sealed columns of a record, in the order the statements below read and write them.
+constexpr const char *kColumns[] = {"TypeName",        "AccountName",   "AccountPY", "AccountID",
+                                    "AccountPassword", "RegDate",       "URL",       "Remarks",
+                                    "SearchPinyin",    "SearchInitials"};
+constexpr int kColumnCount = 10;
+constexpr int kPasswordColumn = 4;
+
+// The columns opened at login, as indices into kColumns.
+constexpr int kListed[] = {0, 1, 2, 3, 6, 8, 9};
+constexpr int kListedCount = 7;
+
+// Rows are read and opened a batch at a time, so that the sealed bytes of a large vault are
+// never all in memory at once.
+constexpr std::size_t kBatch = 8192;
+
+// A batch of rows as read: the sealed values of the listed columns lie one after another in
+// one buffer, so that reading a row costs no allocation for them.
 struct SealedRow {
     qint64 recordId = 0;
-    QByteArray values[7];
+    QByteArray nonce;
+    std::size_t offsets[kListedCount + 1] = {};
     QByteArray password;
 };
-
-// The columns opened at login, in the order of SealedRow::values.
-constexpr const char *kListed[] = {"TypeName",   "AccountName",  "AccountPY",     "AccountID",
-                                   "URL",        "SearchPinyin", "SearchInitials"};
+struct SealedBatch {
+    std::vector<SealedRow> rows;
+    QByteArray bytes;
+    QByteArrayView value(const SealedRow &row, int c) const {
+        return QByteArrayView(bytes).sliced(qsizetype(row.offsets[c]),
+                                            qsizetype(row.offsets[c + 1] - row.offsets[c]));
+    }
+};
 
 } // namespace
 
@@ -91,66 +121,93 @@ qint64 newRowId() {
     return qint64(id);
 }
 
+namespace {
+
+void openBatch(const Session &session, const SealedBatch &batch, std::vector<ListEntry> &out,
+               std::size_t first) {
+    inParallel(batch.rows.size(), [&](std::size_t from, std::size_t to) {
+        QString opened[kColumnCount];
+        for (std::size_t i = from; i < to; ++i) {
+            const SealedRow &sealed = batch.rows[i];
+            const Session::Row row = session.row(sealed.recordId, sealed.nonce);
+            for (int c = 0; c < kListedCount; ++c) {
+                const int column = kListed[c];
+                // Shown, so that the user sees it and can delete it.
+                if (!row.open(batch.value(sealed, c), kColumns[column], opened[column]) &&
+                    (column == 0 || column == 1 || column == 3 || column == 6))
+                    opened[column] = unreadable();
+            }
+            ListEntry &entry = out[first + i];
+            entry.recordId = sealed.recordId;
+            entry.nonce = sealed.nonce;
+            entry.TypeName = opened[0];
+            entry.AccountName = opened[1];
+            entry.AccountID = opened[3];
+            entry.URL = opened[6];
+            entry.AccountPassword = sealed.password;
+            entry.searchText = searchTextOf(opened[1], opened[2], opened[9], opened[8]);
+        }
+    });
+}
+
+} // namespace
+
 std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
     auto data = std::make_unique<UserData>();
-    sql::Statement types = db.prepare(
-        "SELECT TypeId, TypeName, icoIndex FROM AccountType WHERE UserName = ?1 ORDER BY rowid");
+    sql::Statement types = db.prepare("SELECT TypeId, TypeNonce, TypeName, icoIndex FROM"
+                                      " AccountType WHERE UserName = ?1 ORDER BY rowid");
     types.bind(1, session.userName());
     while (types.step()) {
-        StoredCategory category{types.integer(0), {{}, int(types.integer(2))}};
-        if (!session.tryOpen(types.blob(1), category.typeId, "TypeName", category.category.TypeName))
+        StoredCategory category{types.integer(0), {{}, int(types.integer(3))}};
+        if (!session.row(category.typeId, types.blob(1))
+                 .open(types.blob(2), "TypeName", category.category.TypeName))
             category.category.TypeName = unreadable();
         data->categories.push_back(std::move(category));
     }
 
     sql::Statement select = db.prepare(
-        "SELECT RecordId, TypeName, AccountName, AccountPY, AccountID, URL, SearchPinyin,"
-        " SearchInitials, AccountPassword FROM AccountData WHERE UserName = ?1 ORDER BY rowid");
+        "SELECT RecordId, RecordNonce, TypeName, AccountName, AccountPY, AccountID, URL,"
+        " SearchPinyin, SearchInitials, AccountPassword FROM AccountData WHERE UserName = ?1"
+        " ORDER BY rowid");
     select.bind(1, session.userName());
-    std::vector<SealedRow> rows;
-    while (select.step()) {
-        SealedRow row;
-        row.recordId = select.integer(0);
-        for (int i = 0; i < 7; ++i)
-            row.values[i] = select.blob(i + 1);
-        row.password = select.blob(8);
-        rows.push_back(std::move(row));
+    SealedBatch batch;
+    batch.rows.reserve(kBatch);
+    bool more = true;
+    while (more) {
+        batch.rows.clear();
+        batch.bytes.clear();
+        while (batch.rows.size() < kBatch && (more = select.step())) {
+            SealedRow row;
+            row.recordId = select.integer(0);
+            row.nonce = select.blob(1);
+            for (int c = 0; c < kListedCount; ++c) {
+                row.offsets[c] = std::size_t(batch.bytes.size());
+                batch.bytes.append(select.blobView(c + 2));
+            }
+            row.offsets[kListedCount] = std::size_t(batch.bytes.size());
+            row.password = select.blob(9);
+            batch.rows.push_back(std::move(row));
+        }
+        const std::size_t first = data->records.size();
+        data->records.resize(first + batch.rows.size());
+        openBatch(session, batch, data->records, first);
     }
+    batch = {};
 
     // Handles as before a lock where the records are the same; new ones after them.
-    std::vector<qint64> ids(rows.size());
     qint64 nextId = session.rememberedNextId();
     bool ascending = true;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const qint64 known = session.rememberedId(rows[i].recordId);
-        ids[i] = known ? known : nextId++;
-        ascending &= i == 0 || ids[i] > ids[i - 1];
+    for (std::size_t i = 0; i < data->records.size(); ++i) {
+        ListEntry &entry = data->records[i];
+        const qint64 known = session.rememberedId(entry.recordId);
+        entry.id = known ? known : nextId++;
+        ascending &= i == 0 || entry.id > data->records[i - 1].id;
     }
     if (!ascending)
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            ids[i] = nextId++;
+        for (ListEntry &entry : data->records)
+            entry.id = nextId++;
     data->nextId = nextId;
 
-    data->records.resize(rows.size());
-    inParallel(rows.size(), [&](std::size_t from, std::size_t to) {
-        QString opened[7];
-        for (std::size_t i = from; i < to; ++i) {
-            const SealedRow &row = rows[i];
-            for (int c = 0; c < 7; ++c)
-                if (!session.tryOpen(row.values[c], row.recordId, kListed[c], opened[c]) &&
-                    (c == 0 || c == 1 || c == 3 || c == 4))
-                    opened[c] = unreadable(); // shown, so that the user sees it and can delete it
-            ListEntry &entry = data->records[i];
-            entry.id = ids[i];
-            entry.recordId = row.recordId;
-            entry.TypeName = opened[0];
-            entry.AccountName = opened[1];
-            entry.AccountID = opened[3];
-            entry.URL = opened[4];
-            entry.AccountPassword = row.password;
-            entry.searchText = searchTextOf(opened[1], opened[2], opened[6], opened[5]);
-        }
-    });
     // Records of one category share one string.
     for (ListEntry &entry : data->records)
         for (const StoredCategory &category : data->categories)
@@ -158,6 +215,10 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
                 entry.TypeName = category.category.TypeName;
                 break;
             }
+#ifdef __GLIBC__
+    // The batches and the threads' arenas are free again: give the memory back.
+    malloc_trim(0);
+#endif
     return data;
 }
 
@@ -183,7 +244,7 @@ UserDump readLegacy(sql::Connection &db, const Session &session) {
         r.AccountName = records.text(1);
         r.AccountPY = records.text(2);
         r.AccountID = records.text(3);
-        r.Password = session.decryptPassword(records.blob(4), 0);
+        r.Password = session.decryptPassword(records.blob(4), 0, {});
         r.RegDate = records.text(5);
         r.URL = records.text(6);
         r.Remarks = records.text(7);
@@ -196,6 +257,16 @@ UserDump readLegacy(sql::Connection &db, const Session &session) {
     return dump;
 }
 
+QString *fieldOf(PlainRecord &r, int column) {
+    QString *fields[] = {&r.TypeName,     &r.AccountName,   &r.AccountPY, &r.AccountID,
+                         &r.Password,     &r.RegDate,       &r.URL,       &r.Remarks,
+                         &r.SearchPinyin, &r.SearchInitials};
+    return fields[column];
+}
+const QString &fieldOf(const PlainRecord &r, int column) {
+    return *fieldOf(const_cast<PlainRecord &>(r), column);
+}
+
 } // namespace
 
 UserDump read(sql::Connection &db, const Session &session) {
@@ -203,43 +274,42 @@ UserDump read(sql::Connection &db, const Session &session) {
         return readLegacy(db, session);
     UserDump dump;
     dump.settings = usersettings::read(db, session);
-    sql::Statement types = db.prepare(
-        "SELECT TypeId, TypeName, icoIndex FROM AccountType WHERE UserName = ?1 ORDER BY rowid");
+    sql::Statement types = db.prepare("SELECT TypeId, TypeNonce, TypeName, icoIndex FROM"
+                                      " AccountType WHERE UserName = ?1 ORDER BY rowid");
     types.bind(1, session.userName());
     while (types.step())
-        dump.categories.push_back({types.integer(0),
-                                   {session.open(types.blob(1), types.integer(0), "TypeName"),
-                                    int(types.integer(2))}});
-    sql::Statement records = db.prepare(
-        "SELECT RecordId, TypeName, AccountName, AccountPY, AccountID, AccountPassword, RegDate,"
-        " URL, Remarks, SearchPinyin, SearchInitials FROM AccountData WHERE UserName = ?1"
-        " ORDER BY rowid");
+        dump.categories.push_back(
+            {types.integer(0),
+             {session.row(types.integer(0), types.blob(1)).open(types.blob(2), "TypeName"),
+              int(types.integer(3))}});
+    sql::Statement records =
+        db.prepare("SELECT RecordId, RecordNonce, TypeName, AccountName, AccountPY, AccountID,"
+                   " AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials, rowid"
+                   " FROM AccountData WHERE UserName = ?1 ORDER BY rowid");
     records.bind(1, session.userName());
     struct Sealed {
         qint64 id;
-        QByteArray values[10];
+        QByteArray nonce;
+        QByteArray values[kColumnCount];
+        qint64 rowid;
     };
     std::vector<Sealed> rows;
     while (records.step()) {
-        Sealed row{records.integer(0), {}};
-        for (int i = 0; i < 10; ++i)
-            row.values[i] = records.blob(i + 1);
+        Sealed row{records.integer(0), records.blob(1), {}, records.integer(12)};
+        for (int i = 0; i < kColumnCount; ++i)
+            row.values[i] = records.blob(i + 2);
         rows.push_back(std::move(row));
     }
-    static constexpr const char *kColumns[] = {
-        "TypeName", "AccountName", "AccountPY", "AccountID",    "AccountPassword",
-        "RegDate",  "URL",         "Remarks",  "SearchPinyin", "SearchInitials"};
     dump.records.resize(rows.size());
     std::atomic<bool> failed = false;
     inParallel(rows.size(), [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
             PlainRecord &r = dump.records[i];
             r.recordId = rows[i].id;
-            QString *fields[] = {&r.TypeName, &r.AccountName, &r.AccountPY, &r.AccountID,
-                                 &r.Password, &r.RegDate,     &r.URL,       &r.Remarks,
-                                 &r.SearchPinyin, &r.SearchInitials};
-            for (int c = 0; c < 10; ++c)
-                if (!session.tryOpen(rows[i].values[c], r.recordId, kColumns[c], *fields[c]))
+            r.rowid = rows[i].rowid;
+            const Session::Row row = session.row(r.recordId, rows[i].nonce);
+            for (int c = 0; c < kColumnCount; ++c)
+                if (!row.open(rows[i].values[c], kColumns[c], *fieldOf(r, c)))
                     failed = true;
         }
     });
@@ -248,7 +318,144 @@ UserDump read(sql::Connection &db, const Session &session) {
     return dump;
 }
 
+SealedRecord seal(const Session &session, const PlainRecord &record) {
+    const Session::Row row = session.newRow(record.recordId);
+    SealedRecord sealed;
+    sealed.nonce = row.nonce();
+    for (int c = 0; c < kColumnCount; ++c)
+        sealed.values[c] = row.seal(fieldOf(record, c), kColumns[c]);
+    sealed.key = session.recordKey(record.TypeName, record.AccountName, record.AccountID);
+    return sealed;
+}
+
+void insert(sql::Connection &db, const Session &session, qint64 recordId,
+            const SealedRecord &sealed, const QByteArray &key) {
+    sql::Statement statement = db.prepare(
+        "INSERT INTO AccountData (UserName, RecordId, RecordNonce, RecordKey, TypeName,"
+        " AccountName, AccountPY, AccountID, AccountPassword, RegDate, URL, Remarks, SearchPinyin,"
+        " SearchInitials) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+    statement.bind(1, session.userName()).bind(2, recordId).bind(3, sealed.nonce).bind(4, key);
+    for (int c = 0; c < kColumnCount; ++c)
+        statement.bind(5 + c, sealed.values[c]);
+    statement.run();
+}
+
+void rewrite(sql::Connection &db, const Session &session, const PlainRecord &record,
+             const SealedRecord &sealed) {
+    sql::Statement statement = db.prepare(
+        "UPDATE AccountData SET RecordNonce = ?1, RecordKey = ?2, TypeName = ?3,"
+        " AccountName = ?4, AccountPY = ?5, AccountID = ?6, AccountPassword = ?7, RegDate = ?8,"
+        " URL = ?9, Remarks = ?10, SearchPinyin = ?11, SearchInitials = ?12"
+        " WHERE RecordId = ?13 AND UserName = ?14");
+    statement.bind(1, sealed.nonce).bind(2, sealed.key);
+    for (int c = 0; c < kColumnCount; ++c)
+        statement.bind(3 + c, sealed.values[c]);
+    statement.bind(13, record.recordId).bind(14, session.userName());
+    statement.run();
+}
+
+std::optional<PlainRecord> readRecord(sql::Connection &db, const Session &session, qint64 recordId,
+                                      bool *whole) {
+    sql::Statement select = db.prepare(
+        "SELECT RecordNonce, TypeName, AccountName, AccountPY, AccountID, AccountPassword,"
+        " RegDate, URL, Remarks, SearchPinyin, SearchInitials FROM AccountData"
+        " WHERE RecordId = ?1 AND UserName = ?2");
+    select.bind(1, recordId).bind(2, session.userName());
+    if (!select.step())
+        return std::nullopt;
+    PlainRecord r;
+    r.recordId = recordId;
+    const Session::Row row = session.row(recordId, select.blob(0));
+    if (whole)
+        *whole = true;
+    for (int c = 0; c < kColumnCount; ++c)
+        if (!row.open(select.blob(c + 1), kColumns[c], *fieldOf(r, c))) {
+            if (whole)
+                *whole = false;
+            if (c != kPasswordColumn)
+                *fieldOf(r, c) = unreadable();
+        }
+    return r;
+}
+
+namespace {
+// Files from before the key was enforced may hold two records with one key: both are kept, the
+// later one under a key of its own row.
+QByteArray ownKey(const Session &session, const PlainRecord &record) {
+    return session.recordKey(QString::number(record.recordId), QStringLiteral("\x01"), QString());
+}
+
+// A bulk write touches every page of the user's rows and of the indexes, in no useful order:
+// for its length the page cache holds them all instead of reading and decrypting each again.
+class LargeCache {
+public:
+    explicit LargeCache(sql::Connection &db) : m_db(db) {
+        m_before = m_db.scalarText("PRAGMA cache_size").toLongLong();
+        m_db.exec("PRAGMA cache_size = -131072");
+    }
+    ~LargeCache() {
+        try {
+            m_db.exec(
+                QByteArray("PRAGMA cache_size = " + QByteArray::number(m_before)).constData());
+            m_db.exec("PRAGMA shrink_memory");
+        } catch (...) {
+        }
+    }
+
+private:
+    sql::Connection &m_db;
+    qint64 m_before = 0;
+};
+} // namespace
+
+void reseal(sql::Connection &db, const Session &session, const UserDump &dump) {
+    const LargeCache cache(db);
+    usersettings::write(db, session, dump.settings);
+    sql::Statement updateType = db.prepare("UPDATE AccountType SET TypeNonce = ?1, TypeName = ?2"
+                                           " WHERE TypeId = ?3 AND UserName = ?4");
+    for (const StoredCategory &category : dump.categories) {
+        const Session::Row row = session.newRow(category.typeId);
+        updateType.reset();
+        updateType.bind(1, row.nonce())
+            .bind(2, row.seal(category.category.TypeName, "TypeName"))
+            .bind(3, category.typeId)
+            .bind(4, session.userName());
+        updateType.run();
+    }
+    // In the order of the rows, each over itself: the table's pages are written once each.
+    sql::Statement update = db.prepare(
+        "UPDATE AccountData SET RecordNonce = ?1, RecordKey = ?2, TypeName = ?3,"
+        " AccountName = ?4, AccountPY = ?5, AccountID = ?6, AccountPassword = ?7, RegDate = ?8,"
+        " URL = ?9, Remarks = ?10, SearchPinyin = ?11, SearchInitials = ?12"
+        " WHERE rowid = ?13 AND RecordId = ?14");
+    std::vector<SealedRecord> sealed;
+    QSet<QByteArray> keys;
+    for (std::size_t first = 0; first < dump.records.size(); first += kBatch) {
+        const std::size_t count = std::min(kBatch, dump.records.size() - first);
+        sealed.assign(count, {});
+        inParallel(count, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                sealed[i] = seal(session, dump.records[first + i]);
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            const PlainRecord &r = dump.records[first + i];
+            if (keys.contains(sealed[i].key))
+                sealed[i].key = ownKey(session, r);
+            keys.insert(sealed[i].key);
+            update.reset();
+            update.bind(1, sealed[i].nonce).bind(2, sealed[i].key);
+            for (int c = 0; c < kColumnCount; ++c)
+                update.bind(3 + c, sealed[i].values[c]);
+            update.bind(13, r.rowid).bind(14, r.recordId);
+            update.run();
+            if (db.changes() != 1)
+                throw sql::Error(SQLITE_MISMATCH, QStringLiteral("a record changed under the key"));
+        }
+    }
+}
+
 void write(sql::Connection &db, const Session &session, const UserDump &dump, bool withSettings) {
+    const LargeCache cache(db);
     if (withSettings)
         usersettings::write(db, session, dump.settings);
     for (const char *remove : {"DELETE FROM AccountType WHERE UserName = ?1",
@@ -257,66 +464,60 @@ void write(sql::Connection &db, const Session &session, const UserDump &dump, bo
         statement.bind(1, session.userName());
         statement.run();
     }
-    sql::Statement insertType = db.prepare(
-        "INSERT INTO AccountType (TypeId, TypeName, UserName, icoIndex) VALUES (?1, ?2, ?3, ?4)");
+    sql::Statement insertType =
+        db.prepare("INSERT INTO AccountType (TypeId, TypeNonce, TypeName, UserName, icoIndex)"
+                   " VALUES (?1, ?2, ?3, ?4, ?5)");
     for (const StoredCategory &category : dump.categories) {
+        const Session::Row row = session.newRow(category.typeId);
         insertType.reset();
         insertType.bind(1, category.typeId)
-            .bind(2, session.seal(category.category.TypeName, category.typeId, "TypeName"))
-            .bind(3, session.userName())
-            .bind(4, category.category.icoIndex);
+            .bind(2, row.nonce())
+            .bind(3, row.seal(category.category.TypeName, "TypeName"))
+            .bind(4, session.userName())
+            .bind(5, category.category.icoIndex);
         insertType.run();
     }
 
-    // Sealing is the work here: done in parallel, then written in order.
-    struct Row {
-        QByteArray values[10];
-        QByteArray key;
-    };
-    std::vector<Row> rows(dump.records.size());
     // The transliterator is not for two threads at once: missing keys are computed here.
-    std::vector<SearchKeys> missing(dump.records.size());
+    std::vector<PlainRecord> keyed;
+    std::vector<std::size_t> keyedAt;
     for (std::size_t i = 0; i < dump.records.size(); ++i)
-        if (dump.records[i].SearchPinyin.isNull() || dump.records[i].SearchInitials.isNull())
-            missing[i] = searchKeysFor(dump.records[i].AccountName);
-    inParallel(rows.size(), [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            const PlainRecord &r = dump.records[i];
-            SearchKeys keys{r.SearchPinyin, r.SearchInitials};
-            if (r.SearchPinyin.isNull() || r.SearchInitials.isNull())
-                keys = missing[i];
-            const QString *fields[] = {&r.TypeName, &r.AccountName,  &r.AccountPY, &r.AccountID,
-                                       &r.Password, &r.RegDate,      &r.URL,       &r.Remarks,
-                                       &keys.pinyin, &keys.initials};
-            static constexpr const char *kColumns[] = {
-                "TypeName", "AccountName", "AccountPY", "AccountID",    "AccountPassword",
-                "RegDate",  "URL",         "Remarks",  "SearchPinyin", "SearchInitials"};
-            for (int c = 0; c < 10; ++c)
-                rows[i].values[c] = session.seal(*fields[c], r.recordId, kColumns[c]);
-            rows[i].key = session.recordKey(r.TypeName, r.AccountName, r.AccountID);
+        if (dump.records[i].SearchPinyin.isNull() || dump.records[i].SearchInitials.isNull()) {
+            PlainRecord r = dump.records[i];
+            const SearchKeys keys = searchKeysFor(r.AccountName);
+            r.SearchPinyin = keys.pinyin;
+            r.SearchInitials = keys.initials;
+            keyed.push_back(std::move(r));
+            keyedAt.push_back(i);
         }
-    });
-    sql::Statement insert = db.prepare(
-        "INSERT INTO AccountData (UserName, RecordId, RecordKey, TypeName, AccountName, AccountPY,"
-        " AccountID, AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials)"
-        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+    std::vector<const PlainRecord *> records(dump.records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i] = &dump.records[i];
+    for (std::size_t k = 0; k < keyed.size(); ++k)
+        records[keyedAt[k]] = &keyed[k];
+
+    // Sealing is the work here: a batch at a time in parallel, then written in order.
     sql::Statement taken = db.prepare("SELECT 1 FROM AccountData WHERE RecordKey = ?1");
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        QByteArray key = rows[i].key;
-        taken.reset();
-        taken.bind(1, key);
-        if (taken.step()) {
-            // Files from before the key was enforced may hold two records with one key; both
-            // are kept, the later one under a key of its own row.
-            key = session.recordKey(QString::number(dump.records[i].recordId),
-                                    QStringLiteral("\x01"), QString());
+    std::vector<SealedRecord> sealed;
+    for (std::size_t first = 0; first < records.size(); first += kBatch) {
+        const std::size_t count = std::min(kBatch, records.size() - first);
+        sealed.assign(count, {});
+        inParallel(count, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                sealed[i] = seal(session, *records[first + i]);
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            const PlainRecord &r = *records[first + i];
+            QByteArray key = sealed[i].key;
+            taken.reset();
+            taken.bind(1, key);
+            if (taken.step())
+                key = ownKey(session, r);
+            insert(db, session, r.recordId, sealed[i], key);
         }
-        insert.reset();
-        insert.bind(1, session.userName()).bind(2, dump.records[i].recordId).bind(3, key);
-        for (int c = 0; c < 10; ++c)
-            insert.bind(4 + c, rows[i].values[c]);
-        insert.run();
     }
+    for (PlainRecord &r : keyed)
+        crypto::wipe(r.Password);
 }
 
 } // namespace userdata

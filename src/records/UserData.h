@@ -4,6 +4,7 @@
 #include "records/RecordStore.h"
 #include "users/UserSettings.h"
 
+#include <optional>
 #include <vector>
 
 class Database;
@@ -35,6 +36,7 @@ struct UserData {
 // upgrade seals for the first time and what a restore carries from a backup.
 struct PlainRecord {
     qint64 recordId = 0;
+    qint64 rowid = 0; // where it was read from; 0 for a record of another file or form
     QString TypeName, AccountName, AccountPY, AccountID, Password, RegDate, URL, Remarks;
     QString SearchPinyin, SearchInitials; // null: not computed yet
 };
@@ -47,6 +49,13 @@ struct UserDump {
     UserDump(UserDump &&) = default;
     UserDump &operator=(UserDump &&) = default;
     ~UserDump(); // wipes the passwords
+};
+
+// A record's values sealed in a new row nonce, and its keyed hash.
+struct SealedRecord {
+    QByteArray nonce;
+    QByteArray values[10]; // in the order of PlainRecord's fields
+    QByteArray key;
 };
 
 namespace userdata {
@@ -62,6 +71,11 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session);
 // value does not open.
 UserDump read(sql::Connection &db, const Session &session);
 
+// Seals every value of `dump`, as read() gave it from this file, again under `session`'s key in
+// the rows it came from (a password change: same rows, same ids, a new key). Runs inside the
+// caller's transaction.
+void reseal(sql::Connection &db, const Session &session, const UserDump &dump);
+
 // Replaces the categories and records of `session`'s user (and his settings when
 // `withSettings`) by `dump`, sealed under the session's key and ids. Runs inside the caller's
 // transaction. Pinyin keys missing from the dump are computed.
@@ -74,6 +88,18 @@ UserData &opened(Database &database, const Session &session);
 // Latin letters compared without regard to case, every other character exactly: how the data
 // file has always compared names, IDs and addresses.
 bool sameNoCase(const QString &a, const QString &b);
+
+// Seals every value of `record` in a new nonce of its row.
+SealedRecord seal(const Session &session, const PlainRecord &record);
+// Writes a sealed record as a new row, or over its row.
+void insert(sql::Connection &db, const Session &session, qint64 recordId,
+            const SealedRecord &sealed, const QByteArray &key);
+void rewrite(sql::Connection &db, const Session &session, const PlainRecord &record,
+             const SealedRecord &sealed);
+// Every value of one record of the session's user; a value that does not open reads as
+// unreadable (the password as empty), and `whole`, when given, says whether all of them opened.
+std::optional<PlainRecord> readRecord(sql::Connection &db, const Session &session, qint64 recordId,
+                                      bool *whole = nullptr);
 
 // The text shown for a value that does not open.
 QString unreadable();

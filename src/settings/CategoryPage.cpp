@@ -1,5 +1,5 @@
-#include "users/Session.h"
 #include "settings/CategoryPage.h"
+#include "users/Session.h"
 
 #include "core/MessageService.h"
 #include "records/CategoryStore.h"

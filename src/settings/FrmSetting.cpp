@@ -1,5 +1,5 @@
-#include "users/Session.h"
 #include "settings/FrmSetting.h"
+#include "users/Session.h"
 
 #include "core/FileDialogs.h"
 #include "core/Gradient.h"

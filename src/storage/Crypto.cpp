@@ -11,7 +11,6 @@ namespace crypto {
 
 namespace {
 constexpr unsigned char kFormatVersion = 1;
-constexpr unsigned char kPaddedVersion = 2;
 constexpr std::size_t kPadBlock = 32;
 constexpr std::size_t kNonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr std::size_t kTagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
@@ -192,50 +191,101 @@ SecureBytes open(const SecureBytes &key, const QByteArray &sealed, QByteArrayVie
     return plain;
 }
 
-QByteArray sealPadded(const SecureBytes &key, QByteArrayView plain, QByteArrayView context) {
-    if (key.size() != kKeySize)
-        throw CryptoError("no key to encrypt with");
+QByteArray RowCipher::newNonce() {
+    return randomBytes(kNonceSize);
+}
+
+RowCipher::RowCipher(const SecureBytes &key, QByteArrayView nonce) {
+    if (key.size() != kKeySize || std::size_t(nonce.size()) != kNonceSize)
+        throw CryptoError("no key or no nonce for the row");
+    static_assert(crypto_core_hchacha20_INPUTBYTES == 16 &&
+                  crypto_core_hchacha20_OUTPUTBYTES == 32);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(nonce.data());
+    crypto_core_hchacha20(m_subkey, bytes, key.data(), nullptr);
+    std::memcpy(m_tail, bytes + 16, 8);
+}
+
+RowCipher::~RowCipher() {
+    sodium_memzero(m_subkey, sizeof m_subkey);
+}
+
+namespace {
+// The ChaCha20-Poly1305 (IETF) nonce of one value of the row: what XChaCha20 derives from the
+// row's nonce XORed with the index.
+void valueNonce(const unsigned char (&tail)[8], quint64 index,
+                unsigned char (&nonce)[crypto_aead_chacha20poly1305_IETF_NPUBBYTES]) {
+    static_assert(crypto_aead_chacha20poly1305_IETF_NPUBBYTES == 12);
+    std::memset(nonce, 0, 4);
+    for (int i = 0; i < 8; ++i)
+        nonce[4 + i] = tail[i] ^ static_cast<unsigned char>(index >> (8 * i));
+}
+constexpr unsigned char kRowVersion = 3;
+} // namespace
+
+QByteArray RowCipher::seal(QByteArrayView plain, QByteArrayView context, quint64 index) const {
     const std::size_t size = std::size_t(plain.size());
-    QByteArray padded((qsizetype(size / kPadBlock) + 1) * qsizetype(kPadBlock), '\0');
-    if (size)
-        std::memcpy(padded.data(), plain.data(), size);
-    std::size_t paddedSize = 0;
-    sodium_pad(&paddedSize, reinterpret_cast<unsigned char *>(padded.data()), size, kPadBlock,
-               std::size_t(padded.size()));
-    QByteArray out(qsizetype(1 + kNonceSize + paddedSize + kTagSize), Qt::Uninitialized);
+    const std::size_t padded = (size / kPadBlock + 1) * kPadBlock;
+    QByteArray out(qsizetype(1 + padded + kTagSize), '\0');
     auto *bytes = reinterpret_cast<unsigned char *>(out.data());
-    bytes[0] = kPaddedVersion;
-    randombytes_buf(bytes + 1, kNonceSize);
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        bytes + 1 + kNonceSize, nullptr, reinterpret_cast<const unsigned char *>(padded.data()),
-        paddedSize, reinterpret_cast<const unsigned char *>(context.data()),
-        std::size_t(context.size()), nullptr, bytes + 1, key.data());
-    sodium_memzero(padded.data(), std::size_t(padded.size()));
+    bytes[0] = kRowVersion;
+    if (size)
+        std::memcpy(bytes + 1, plain.data(), size);
+    std::size_t paddedSize = 0;
+    sodium_pad(&paddedSize, bytes + 1, size, kPadBlock, padded);
+    unsigned char nonce[crypto_aead_chacha20poly1305_IETF_NPUBBYTES];
+    valueNonce(m_tail, index, nonce);
+    crypto_aead_chacha20poly1305_ietf_encrypt_detached(
+        bytes + 1, bytes + 1 + paddedSize, nullptr, bytes + 1, paddedSize,
+        reinterpret_cast<const unsigned char *>(context.data()), std::size_t(context.size()),
+        nullptr, nonce, m_subkey);
     return out;
 }
 
-bool openPadded(const SecureBytes &key, QByteArrayView sealed, QByteArrayView context,
-                QByteArray &plain) {
-    plain.clear();
-    if (key.size() != kKeySize)
-        return false;
+qsizetype RowCipher::open(QByteArrayView sealed, QByteArrayView context, quint64 index,
+                          unsigned char *out, std::size_t capacity) const {
     const auto *bytes = reinterpret_cast<const unsigned char *>(sealed.data());
     const std::size_t size = std::size_t(sealed.size());
-    if (size < 1 + kNonceSize + kTagSize + kPadBlock || bytes[0] != kPaddedVersion)
-        return false;
-    plain.resize(qsizetype(size - 1 - kNonceSize - kTagSize));
-    auto *out = reinterpret_cast<unsigned char *>(plain.data());
+    if (size < 1 + kPadBlock + kTagSize || bytes[0] != kRowVersion ||
+        size - 1 - kTagSize > capacity)
+        return -1;
+    const std::size_t cipherSize = size - 1 - kTagSize;
+    unsigned char nonce[crypto_aead_chacha20poly1305_IETF_NPUBBYTES];
+    valueNonce(m_tail, index, nonce);
     std::size_t unpadded = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            out, nullptr, nullptr, bytes + 1 + kNonceSize, size - 1 - kNonceSize,
+    if (crypto_aead_chacha20poly1305_ietf_decrypt_detached(
+            out, nullptr, bytes + 1, cipherSize, bytes + 1 + cipherSize,
             reinterpret_cast<const unsigned char *>(context.data()), std::size_t(context.size()),
-            bytes + 1, key.data()) != 0 ||
-        sodium_unpad(&unpadded, out, std::size_t(plain.size()), kPadBlock) != 0) {
-        sodium_memzero(out, std::size_t(plain.size()));
+            nonce, m_subkey) != 0 ||
+        sodium_unpad(&unpadded, out, cipherSize, kPadBlock) != 0) {
+        sodium_memzero(out, cipherSize);
+        return -1;
+    }
+    return qsizetype(unpadded);
+}
+
+bool RowCipher::open(QByteArrayView sealed, QByteArrayView context, quint64 index,
+                     QByteArray &plain) const {
+    plain.clear();
+    const auto *bytes = reinterpret_cast<const unsigned char *>(sealed.data());
+    const std::size_t size = std::size_t(sealed.size());
+    if (size < 1 + kPadBlock + kTagSize || bytes[0] != kRowVersion)
+        return false;
+    const std::size_t cipherSize = size - 1 - kTagSize;
+    plain.resize(qsizetype(cipherSize));
+    auto *out = reinterpret_cast<unsigned char *>(plain.data());
+    unsigned char nonce[crypto_aead_chacha20poly1305_IETF_NPUBBYTES];
+    valueNonce(m_tail, index, nonce);
+    std::size_t unpadded = 0;
+    if (crypto_aead_chacha20poly1305_ietf_decrypt_detached(
+            out, nullptr, bytes + 1, cipherSize, bytes + 1 + cipherSize,
+            reinterpret_cast<const unsigned char *>(context.data()), std::size_t(context.size()),
+            nonce, m_subkey) != 0 ||
+        sodium_unpad(&unpadded, out, cipherSize, kPadBlock) != 0) {
+        sodium_memzero(out, cipherSize);
         plain.clear();
         return false;
     }
-    sodium_memzero(out + unpadded, std::size_t(plain.size()) - unpadded);
+    sodium_memzero(out + unpadded, cipherSize - unpadded);
     plain.truncate(qsizetype(unpadded));
     return true;
 }

@@ -73,14 +73,34 @@ QByteArray seal(const SecureBytes &key, const unsigned char *plain, std::size_t 
                 QByteArrayView context);
 SecureBytes open(const SecureBytes &key, const QByteArray &sealed, QByteArrayView context);
 
-// A value of a user's, padded to whole blocks before sealing so that its length does not show.
-// Version 2 of the sealed form; `context` binds it to its owner, row and column.
-// Both work in ordinary memory, fast enough for every value of a large vault: the caller wipes
-// what it no longer needs.
-QByteArray sealPadded(const SecureBytes &key, QByteArrayView plain, QByteArrayView context);
-// The plain bytes into `plain`; false (and `plain` empty) when the value does not open.
-bool openPadded(const SecureBytes &key, QByteArrayView sealed, QByteArrayView context,
-                QByteArray &plain);
+// The values of one row under one random 24-byte nonce: value `index` is XChaCha20-Poly1305
+// under the nonce with its last 8 bytes XORed with `index`, padded to whole blocks first, so
+// HChaCha20 runs once for the row and no value carries a nonce of its own. A row written again
+// takes a new nonce: no nonce is ever used twice with one key.
+class RowCipher {
+public:
+    static constexpr std::size_t kNonceSize = 24;
+    static QByteArray newNonce();
+    // Throws CryptoError when the key or the nonce has the wrong size.
+    RowCipher(const SecureBytes &key, QByteArrayView nonce);
+    RowCipher(const RowCipher &) = delete;
+    RowCipher &operator=(const RowCipher &) = delete;
+    ~RowCipher();
+
+    QByteArray seal(QByteArrayView plain, QByteArrayView context, quint64 index) const;
+    // The plain bytes into `plain` (ordinary memory, the caller's to wipe); false (and `plain`
+    // empty) when the value does not open.
+    bool open(QByteArrayView sealed, QByteArrayView context, quint64 index,
+              QByteArray &plain) const;
+    // The same into `out`, which has room for `capacity` bytes (the caller wipes it); the
+    // plain length, or -1 when the value does not open or does not fit.
+    qsizetype open(QByteArrayView sealed, QByteArrayView context, quint64 index, unsigned char *out,
+                   std::size_t capacity) const;
+
+private:
+    unsigned char m_subkey[32];
+    unsigned char m_tail[8];
+};
 
 // A subkey of `key` for one purpose (libsodium's key derivation, 8-character context).
 SecureBytes subkey(const SecureBytes &key, quint64 id, const char (&context)[9]);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sqlite3.h>
 #include <system_error>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -34,6 +35,21 @@ crypto::SecureBytes databaseKey(const QByteArray &salt) {
 
 QByteArrayView view(const crypto::SecureBytes &bytes) {
     return {reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())};
+}
+
+// The page size a journal beside `path` was written with (its header is not encrypted), or 0
+// when there is no journal of one of our page sizes.
+int journalPageSize(const QString &path) {
+    QFile journal(path + QStringLiteral("-journal"));
+    if (!journal.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = journal.read(28);
+    static const char kMagic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+    if (header.size() < 28 || !header.startsWith(QByteArrayView(kMagic, 8)))
+        return 0;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(header.constData()) + 24;
+    const int size = int(bytes[0]) << 24 | int(bytes[1]) << 16 | int(bytes[2]) << 8 | int(bytes[3]);
+    return size == Database::kPageSize || size == Database::kOlderPageSize ? size : 0;
 }
 
 VaultError translate(const sql::Error &error, const QString &path) {
@@ -82,19 +98,38 @@ std::unique_ptr<Database> Database::open(const QString &path) {
                          QStringLiteral("%1 cannot be read and written").arg(path));
     try {
         QByteArray salt = cipherkey::saltOf(path);
-        sql::Connection db =
-            sql::Connection::open(path, sql::Connection::Mode::ReadWrite, view(databaseKey(salt)));
-        requireCipher(db);
-        // Keep temporary tables and indexes in memory: nothing unencrypted goes beside the file.
-        db.exec("PRAGMA temp_store = MEMORY");
-        db.exec("PRAGMA locking_mode = EXCLUSIVE");
+        const crypto::SecureBytes key = databaseKey(salt);
+        sql::Connection db;
+        bool ours = false;
         // Look before writing: a write transaction on a file that is not a database (an empty
-        // one, say) would turn it into one. The read fails if the key does not open the file.
-        const bool ours = schema::isPresent(db);
-        sql::Statement pages = db.prepare("PRAGMA page_count");
-        const qint64 pageCount = pages.step() ? pages.integer(0) : 0;
-        sql::Statement pageSize = db.prepare("PRAGMA page_size");
-        const qint64 size = pageSize.step() ? pageSize.integer(0) : 0;
+        // one, say) would turn it into one. The read fails if the key or the page size does
+        // not open the file: this program's page size first, then the earlier one.
+        // A hot journal left by a crash is played back at the first read, with the page size
+        // it names: the file is opened with that one, never another.
+        const int journaled = journalPageSize(path);
+        std::vector<int> pageSizes{kPageSize, kOlderPageSize};
+        if (journaled)
+            pageSizes = {journaled};
+        for (const int pageSize : pageSizes) {
+            db.close(); // a failed first look may hold the file's lock
+            db = sql::Connection::open(path, sql::Connection::Mode::ReadWrite, view(key), pageSize);
+            requireCipher(db);
+            // Keep temporary tables and indexes in memory: nothing unencrypted goes beside the
+            // file.
+            db.exec("PRAGMA temp_store = MEMORY");
+            db.exec("PRAGMA locking_mode = EXCLUSIVE");
+            try {
+                ours = schema::isPresent(db);
+                break;
+            } catch (const sql::Error &error) {
+                if ((error.code() & 0xff) != SQLITE_NOTADB || pageSize == pageSizes.back())
+                    throw;
+            }
+        }
+        // Read, and done with, before anything writes: a statement still open would keep the
+        // schema from changing.
+        const qint64 pageCount = db.scalarText("PRAGMA page_count").toLongLong();
+        const qint64 size = db.scalarText("PRAGMA page_size").toLongLong();
         if (!ours)
             throw VaultError(VaultError::Kind::NotOurs,
                              QStringLiteral("%1 is not an Ombrivo data file").arg(path));
@@ -113,8 +148,9 @@ std::unique_ptr<Database> Database::open(const QString &path) {
 
 void Database::create(const QString &path) {
     try {
-        sql::Connection db = sql::Connection::open(path, sql::Connection::Mode::Create,
-                                                   view(databaseKey(cipherkey::newSalt())));
+        sql::Connection db =
+            sql::Connection::open(path, sql::Connection::Mode::Create,
+                                  view(databaseKey(cipherkey::newSalt())), kPageSize);
         requireCipher(db);
         schema::create(db);
     } catch (const sql::Error &error) {
@@ -134,8 +170,12 @@ void Database::exportTo(const QString &target) {
     attach.bind(1, target).bind(2, QByteArray::fromRawData(text.constData(), text.size()));
     attach.run();
     try {
+        m_db.exec(QByteArray("PRAGMA export.cipher_page_size = " + QByteArray::number(kPageSize))
+                      .constData());
         m_db.exec("SELECT sqlcipher_export('export')");
-        m_db.exec("PRAGMA export.user_version = 2");
+        m_db.exec(QByteArray("PRAGMA export.user_version = " +
+                             m_db.scalarText("PRAGMA main.user_version").toUtf8())
+                      .constData());
     } catch (...) {
         m_db.exec("DETACH DATABASE export");
         throw;

@@ -31,6 +31,11 @@ private:
 class Database {
 public:
     static constexpr char kDatabaseKey[] = "quillmoss";
+    // Pages of the files this program writes; files of earlier versions have the library's
+    // former default and open as well. Rows of sealed values are several hundred bytes: on
+    // larger pages the file holds them without waste, and the cipher works per page.
+    static constexpr int kPageSize = 4096;
+    static constexpr int kOlderPageSize = 1024;
 
     static std::unique_ptr<Database> open(const QString &path);
     // Writes a new empty data file with the full schema (the template of a first start).

@@ -17,10 +17,11 @@ QStringList defaultCategories() {
 // file keeps. Readable stay the user name, his random id (UserId), the cost and salt of his key
 // derivation and his wrapped data key (KeySalt, KeyOpsLimit, KeyMemLimit, WrappedKey). Rows of
 // categories and records carry a random id that their sealed values are bound to (TypeId,
-// RecordId); RecordKey is a keyed hash of a record's category, name and ID that keeps the record
-// key unique without showing it. A user row without UserId is of the older form: it is sealed at
-// the user's next login. SearchPinyin and SearchInitials are the quick search's pinyin keys of
-// AccountName.
+// RecordId), and each row the nonce its values were last sealed under (SettingsNonce, TypeNonce,
+// RecordNonce: a row is sealed whole under a new one each time it is written); RecordKey is a keyed
+// hash of a record's category, name and ID that keeps the record key unique without showing it. A
+// user row without UserId is of the older form: it is sealed at the user's next login. SearchPinyin
+// and SearchInitials are the quick search's pinyin keys of AccountName.
 static const char *const kCreate = R"(
 CREATE TABLE sysuser (
     UserName TEXT NOT NULL COLLATE NOCASE,
@@ -47,16 +48,18 @@ CREATE TABLE sysuser (
     KeyOpsLimit INTEGER NOT NULL,
     KeyMemLimit INTEGER NOT NULL,
     WrappedKey BLOB NOT NULL,
-    UserId BLOB
+    UserId BLOB,
+    SettingsNonce BLOB
 );
 CREATE UNIQUE INDEX sysuser_name ON sysuser (UserName);
 CREATE TABLE AccountType (
     TypeName TEXT NOT NULL COLLATE NOCASE,
     UserName TEXT NOT NULL COLLATE NOCASE,
     icoIndex INTEGER NOT NULL,
-    TypeId INTEGER
+    TypeId INTEGER,
+    TypeNonce BLOB
 );
-CREATE INDEX AccountType_user ON AccountType (UserName, icoIndex);
+CREATE INDEX AccountType_owner ON AccountType (UserName);
 CREATE TABLE AccountData (
     UserName TEXT NOT NULL COLLATE NOCASE,
     TypeName TEXT NOT NULL COLLATE NOCASE,
@@ -70,13 +73,19 @@ CREATE TABLE AccountData (
     SearchPinyin TEXT,
     SearchInitials TEXT,
     RecordId INTEGER,
-    RecordKey BLOB
+    RecordKey BLOB,
+    RecordNonce BLOB
 );
-CREATE INDEX AccountData_user ON AccountData (UserName, TypeName);
 )";
 
 // What the sealed form adds; run on new files and on older ones alike.
+// The older indexes ordered rows by sealed values, which are random: a user's rows are found by
+// his name alone, in the order they were written.
 static const char *const kSealedIndexes = R"(
+DROP INDEX IF EXISTS AccountType_user;
+DROP INDEX IF EXISTS AccountData_user;
+CREATE INDEX IF NOT EXISTS AccountType_owner ON AccountType (UserName);
+CREATE INDEX IF NOT EXISTS AccountData_owner ON AccountData (UserName);
 CREATE UNIQUE INDEX IF NOT EXISTS sysuser_id ON sysuser (UserId);
 CREATE INDEX IF NOT EXISTS AccountData_id ON AccountData (RecordId);
 CREATE UNIQUE INDEX IF NOT EXISTS AccountData_key ON AccountData (RecordKey);
@@ -107,12 +116,14 @@ bool upgrade(sql::Connection &db) {
         {"AccountData", "SearchPinyin", "TEXT"}, {"AccountData", "SearchInitials", "TEXT"},
         {"sysuser", "UserId", "BLOB"},           {"AccountType", "TypeId", "INTEGER"},
         {"AccountData", "RecordId", "INTEGER"},  {"AccountData", "RecordKey", "BLOB"},
+        {"sysuser", "SettingsNonce", "BLOB"},    {"AccountType", "TypeNonce", "BLOB"},
+        {"AccountData", "RecordNonce", "BLOB"},
     };
     std::vector<const Added *> missing;
     for (const Added &added : kAdded)
         if (!hasColumn(db, added.table, added.column))
             missing.push_back(&added);
-    if (missing.empty())
+    if (missing.empty() && db.scalarText("PRAGMA user_version").toInt() >= 3)
         return false;
     sql::Transaction transaction(db);
     for (const Added *added : missing)

@@ -16,7 +16,7 @@ QString messageOf(sqlite3 *db, int rc) {
 Error::Error(int code, const QString &message)
     : std::runtime_error(message.toStdString()), m_code(code) {}
 
-Connection Connection::open(const QString &path, Mode mode, QByteArrayView key) {
+Connection Connection::open(const QString &path, Mode mode, QByteArrayView key, int pageSize) {
     sqlite3 *db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::Create)
@@ -29,6 +29,9 @@ Connection Connection::open(const QString &path, Mode mode, QByteArrayView key) 
     const int keyRc = sqlite3_key(db, key.constData(), int(key.size()));
     if (keyRc != SQLITE_OK)
         throw Error(keyRc, messageOf(db, keyRc));
+    if (pageSize)
+        connection.exec(
+            QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(pageSize)).constData());
     return connection;
 }
 
@@ -151,6 +154,11 @@ QString Statement::text(int column) const {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     const int size = sqlite3_column_bytes(m_stmt, column);
     return data ? QString::fromUtf8(data, size) : QString();
+}
+
+QByteArrayView Statement::blobView(int column) const {
+    const void *data = sqlite3_column_blob(m_stmt, column);
+    return {static_cast<const char *>(data), qsizetype(sqlite3_column_bytes(m_stmt, column))};
 }
 
 QByteArray Statement::blob(int column) const {

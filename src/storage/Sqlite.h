@@ -27,8 +27,9 @@ class Connection {
 public:
     enum class Mode { ReadWrite, Create };
 
-    // Opens `path` and sets the database key; nothing is read from the file yet.
-    static Connection open(const QString &path, Mode mode, QByteArrayView key);
+    // Opens `path` and sets the database key and, when given, the encrypted page size; nothing
+    // is read from the file yet.
+    static Connection open(const QString &path, Mode mode, QByteArrayView key, int pageSize = 0);
 
     Connection() = default;
     Connection(Connection &&other) noexcept;
@@ -77,6 +78,8 @@ public:
 
     QString text(int column) const;
     QByteArray blob(int column) const;
+    // The bytes as the statement holds them: valid until the next step, reset or column read.
+    QByteArrayView blobView(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
     bool isNull(int column) const;

@@ -3,7 +3,9 @@
 #include "records/UserData.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
+#include <sodium.h>
 
 namespace {
 constexpr char kLegacyPasswordContext[] = "ombrivo.account-password.v1";
@@ -28,42 +30,93 @@ Session::Session(Session &&) noexcept = default;
 Session &Session::operator=(Session &&) noexcept = default;
 Session::~Session() = default;
 
-QByteArray Session::context(qint64 row, const char *column) const {
-    QByteArray aad;
-    aad.reserve(64);
-    aad.append(kValueContext, sizeof kValueContext);
-    aad.append(m_userId);
-    char bytes[8];
-    qToLittleEndian<qint64>(row, bytes);
-    aad.append(bytes, 8);
-    aad.append(column);
-    return aad;
+namespace {
+// Each column's place among the row's values (the nonce's index), from its name.
+quint64 columnIndex(const char *column) {
+    quint64 hash = 14695981039346656037ULL; // FNV-1a
+    for (const char *c = column; *c; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ULL;
+    return hash;
+}
+// A nonce that opens nothing stands for a missing or damaged one.
+QByteArray usableNonce(const QByteArray &nonce) {
+    return nonce.size() == qsizetype(crypto::RowCipher::kNonceSize)
+               ? nonce
+               : QByteArray(qsizetype(crypto::RowCipher::kNonceSize), '\0');
+}
+// A locked session seals and opens nothing (Row checks); its rows still need a key to be made.
+const crypto::SecureBytes &keyOrNone(const Session &session) {
+    static const crypto::SecureBytes none(crypto::kKeySize);
+    return session.isLocked() ? none : session.dataKey();
+}
+} // namespace
+
+Session::Row::Row(const Session &session, qint64 row, QByteArray nonce)
+    : m_session(session), m_nonce(std::move(nonce)), m_cipher(keyOrNone(session), m_nonce) {
+    // The purpose text with its terminating zero, the user's id, the row: at most 17 + 16 + 8.
+    const QByteArray &userId = session.m_userId;
+    const std::size_t idSize = std::min<std::size_t>(std::size_t(userId.size()), 32);
+    std::memcpy(m_prefix, kValueContext, sizeof kValueContext);
+    std::memcpy(m_prefix + sizeof kValueContext, userId.constData(), idSize);
+    qToLittleEndian<qint64>(row, m_prefix + sizeof kValueContext + idSize);
+    m_prefixSize = sizeof kValueContext + idSize + 8;
 }
 
-QByteArray Session::seal(const QString &text, qint64 row, const char *column) const {
+QByteArrayView Session::Row::context(const char *column, char (&buffer)[128]) const {
+    const std::size_t length = std::min(std::strlen(column), sizeof buffer - m_prefixSize);
+    std::memcpy(buffer, m_prefix, m_prefixSize);
+    std::memcpy(buffer + m_prefixSize, column, length);
+    return {buffer, qsizetype(m_prefixSize + length)};
+}
+
+QByteArray Session::Row::seal(const QString &text, const char *column) const {
+    if (m_session.isLocked())
+        throw crypto::CryptoError("no key to encrypt with");
+    char buffer[128];
     QByteArray plain = text.toUtf8();
-    QByteArray sealed = crypto::sealPadded(m_dataKey, plain, context(row, column));
+    QByteArray sealed = m_cipher.seal(plain, context(column, buffer), columnIndex(column));
     crypto::wipe(plain);
     return sealed;
 }
 
-bool Session::tryOpen(QByteArrayView sealed, qint64 row, const char *column,
-                      QString &text) const {
-    QByteArray plain;
-    if (!crypto::openPadded(m_dataKey, sealed, context(row, column), plain)) {
-        text.clear();
+bool Session::Row::open(QByteArrayView sealed, const char *column, QString &text) const {
+    text.clear();
+    if (m_session.isLocked())
         return false;
+    char buffer[128];
+    const QByteArrayView aad = context(column, buffer);
+    // Short values open on the stack; the rare long one (remarks) in a buffer of its own.
+    unsigned char small[512];
+    if (std::size_t(sealed.size()) <= sizeof small) {
+        const qsizetype length =
+            m_cipher.open(sealed, aad, columnIndex(column), small, sizeof small);
+        if (length < 0)
+            return false;
+        text = QString::fromUtf8(reinterpret_cast<const char *>(small), length);
+        sodium_memzero(small, std::size_t(length));
+        return true;
     }
+    QByteArray plain;
+    if (!m_cipher.open(sealed, aad, columnIndex(column), plain))
+        return false;
     text = QString::fromUtf8(plain);
     crypto::wipe(plain);
     return true;
 }
 
-QString Session::open(const QByteArray &sealed, qint64 row, const char *column) const {
+QString Session::Row::open(QByteArrayView sealed, const char *column) const {
     QString text;
-    if (!tryOpen(sealed, row, column, text))
+    if (!open(sealed, column, text))
         throw crypto::CryptoError("the encrypted value is damaged or the key is wrong");
     return text;
+}
+
+Session::Row Session::newRow(qint64 row) const {
+    return Row(*this, row, crypto::RowCipher::newNonce());
+}
+
+Session::Row Session::row(qint64 row, const QByteArray &nonce) const {
+    return Row(*this, row, usableNonce(nonce));
 }
 
 QByteArray Session::recordKey(const QString &typeName, const QString &accountName,
@@ -75,13 +128,10 @@ QByteArray Session::recordKey(const QString &typeName, const QString &accountNam
     return hash;
 }
 
-QByteArray Session::encryptPassword(const QString &password, qint64 recordId) const {
-    return seal(password, recordId, "AccountPassword");
-}
-
-QString Session::decryptPassword(const QByteArray &sealed, qint64 recordId) const {
+QString Session::decryptPassword(const QByteArray &sealed, qint64 recordId,
+                                 const QByteArray &nonce) const {
     if (!isLegacy())
-        return open(sealed, recordId, "AccountPassword");
+        return row(recordId, nonce).open(sealed, "AccountPassword");
     const crypto::SecureBytes plain = crypto::open(m_dataKey, sealed, kLegacyPasswordContext);
     return QString::fromUtf8(reinterpret_cast<const char *>(plain.data()), qsizetype(plain.size()));
 }

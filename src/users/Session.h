@@ -28,21 +28,43 @@ public:
     const QByteArray &userId() const { return m_userId; }
     bool isLegacy() const { return m_userId.isEmpty(); }
 
-    // A value of this user's for one row (a record's or category's id; 0 for his settings) and
-    // one column.
-    QByteArray seal(const QString &text, qint64 row, const char *column) const;
-    // Throws crypto::CryptoError when the value was changed, moved or belongs to another key.
-    QString open(const QByteArray &sealed, qint64 row, const char *column) const;
-    bool tryOpen(QByteArrayView sealed, qint64 row, const char *column, QString &text) const;
+    // The values of one row of this user's (a record's or category's id; 0 for his settings),
+    // sealed under the row's nonce, each bound to his id, the row and its column.
+    class Row {
+    public:
+        QByteArray seal(const QString &text, const char *column) const;
+        // False (and `text` empty) when the value was changed, moved or belongs to another key
+        // or row.
+        bool open(QByteArrayView sealed, const char *column, QString &text) const;
+        // Throws crypto::CryptoError where open() says false.
+        QString open(QByteArrayView sealed, const char *column) const;
+        const QByteArray &nonce() const { return m_nonce; }
+
+    private:
+        friend class Session;
+        Row(const Session &session, qint64 row, QByteArray nonce);
+        // The associated data of one column, in `buffer`.
+        QByteArrayView context(const char *column, char (&buffer)[128]) const;
+        const Session &m_session;
+        QByteArray m_nonce;
+        crypto::RowCipher m_cipher;
+        char m_prefix[64]; // purpose, user id and row: the associated data before the column
+        std::size_t m_prefixSize = 0;
+    };
+    // A row about to be written: a new nonce, never used before.
+    Row newRow(qint64 row) const;
+    // A row as it was written. A nonce of the wrong size opens nothing.
+    Row row(qint64 row, const QByteArray &nonce) const;
 
     // The keyed hash that makes a record key unique in the data file without showing it:
     // the category as it is, the name and the ID without regard to Latin letter case.
     QByteArray recordKey(const QString &typeName, const QString &accountName,
                          const QString &accountId) const;
 
-    QByteArray encryptPassword(const QString &password, qint64 recordId) const;
-    // Throws crypto::CryptoError when the value was changed or belongs to another key.
-    QString decryptPassword(const QByteArray &sealed, qint64 recordId) const;
+    // A record's password, sealed in its row (older rows: under the old purpose text alone).
+    // Throws crypto::CryptoError when the value was changed or belongs to another key or row.
+    QString decryptPassword(const QByteArray &sealed, qint64 recordId,
+                            const QByteArray &nonce) const;
 
     const crypto::SecureBytes &dataKey() const { return m_dataKey; }
 
@@ -64,8 +86,6 @@ public:
     qint64 rememberedNextId() const { return m_nextId; }
 
 private:
-    QByteArray context(qint64 row, const char *column) const;
-
     QString m_userName;
     QByteArray m_userId;
     crypto::SecureBytes m_dataKey;

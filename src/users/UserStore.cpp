@@ -129,7 +129,8 @@ UserSettings read(sql::Connection &db, const Session &session) {
     if (session.isLegacy())
         return readLegacySettings(db, session.userName());
     sql::Statement query =
-        db.prepare(("SELECT " + columnList("") + " FROM sysuser WHERE UserId = ?1").constData());
+        db.prepare(("SELECT SettingsNonce, " + columnList("") + " FROM sysuser WHERE UserId = ?1")
+                       .constData());
     query.bind(1, session.userId());
     if (!query.step())
         throw VaultError(VaultError::Kind::Io,
@@ -137,22 +138,27 @@ UserSettings read(sql::Connection &db, const Session &session) {
     // A setting that does not open (changed or moved in the file) is not used: the user gets
     // its default instead.
     UserSettings settings;
+    const Session::Row row = session.row(0, query.blob(0));
     const std::vector<SettingColumn> &columns = settingColumns();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         QString text;
-        if (session.tryOpen(query.blob(int(i)), 0, columns[i].name, text))
+        if (row.open(query.blob(int(i) + 1), columns[i].name, text))
             columns[i].set(settings, text);
     }
     return settings;
 }
 
 void write(sql::Connection &db, const Session &session, const UserSettings &settings) {
+    // Every setting is written at once, under a new nonce of the row.
     sql::Statement update = db.prepare(
-        ("UPDATE sysuser SET " + columnList(" = ?") + " WHERE UserId = ?").constData());
+        ("UPDATE sysuser SET SettingsNonce = ?, " + columnList(" = ?") + " WHERE UserId = ?")
+            .constData());
+    const Session::Row row = session.newRow(0);
     const std::vector<SettingColumn> &columns = settingColumns();
     int index = 1;
+    update.bind(index++, row.nonce());
     for (const SettingColumn &column : columns)
-        update.bind(index++, session.seal(column.get(settings), 0, column.name));
+        update.bind(index++, row.seal(column.get(settings), column.name));
     update.bind(index, session.userId());
     update.run();
 }
@@ -286,8 +292,8 @@ void UserStore::upgradeRow(const KeyRow &row, const crypto::SecureBytes &kek, Se
     // from now on, with one derivation.
     const QByteArray userId = crypto::randomBytes(kUserIdSize);
     Session sealed(row.name, userId, crypto::randomKey());
-    const QByteArray wrapped = crypto::seal(kek, sealed.dataKey().data(), sealed.dataKey().size(),
-                                            keyContext(userId));
+    const QByteArray wrapped =
+        crypto::seal(kek, sealed.dataKey().data(), sealed.dataKey().size(), keyContext(userId));
     sql::Transaction transaction(db);
     sql::Statement update = db.prepare(
         "UPDATE sysuser SET UserId = ?1, UserPassword = '', WrappedKey = ?2 WHERE UserName = ?3");
@@ -326,8 +332,8 @@ void UserStore::changePassword(Session &session, const QString &newPassword) {
     const QByteArray salt = crypto::randomBytes(crypto::kSaltSize);
     const crypto::SecureBytes kek = m_database.deriveKey(newPassword, salt, params);
     Session rotated(session.userName(), session.userId(), crypto::randomKey());
-    const QByteArray wrapped = crypto::seal(kek, rotated.dataKey().data(),
-                                            rotated.dataKey().size(), keyContext(rotated.userId()));
+    const QByteArray wrapped = crypto::seal(kek, rotated.dataKey().data(), rotated.dataKey().size(),
+                                            keyContext(rotated.userId()));
     sql::Transaction transaction(db);
     sql::Statement update = db.prepare(
         "UPDATE sysuser SET UserPassword = '', KeySalt = ?1, KeyOpsLimit = ?2, KeyMemLimit = ?3,"
@@ -338,7 +344,7 @@ void UserStore::changePassword(Session &session, const QString &newPassword) {
         .bind(4, wrapped)
         .bind(5, rotated.userId());
     update.run();
-    userdata::write(db, rotated, dump, true);
+    userdata::reseal(db, rotated, dump);
     transaction.commit();
     session.unlock(rotated.takeKey());
 }

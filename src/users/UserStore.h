@@ -37,8 +37,7 @@ public:
     // The session of `name` when `password` is his (exact comparison), else nothing. A row in
     // the older, unsealed form is sealed in place first, in one transaction, unless
     // `upgrade` is false (a backup opened for reading).
-    std::optional<Session> login(const QString &name, const QString &password,
-                                 bool upgrade = true);
+    std::optional<Session> login(const QString &name, const QString &password, bool upgrade = true);
     // Gives a locked session its key again when `password` is the user's login password.
     bool unlock(Session &session, const QString &password);
     // Whether `password` is the login password of `name`.

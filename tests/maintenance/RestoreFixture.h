@@ -173,7 +173,7 @@ struct RestoreFixture : VaultFixture {
             if (std::optional<Session> session = vault->users().login(user, first))
                 return session;
         for (const QString &password : {passwordOf(user), kBobLivePassword, passwordOf(kAlice),
-                                         passwordOf(kBob), passwordOf(kOBrien), passwordOf(kDArcy)})
+                                        passwordOf(kBob), passwordOf(kOBrien), passwordOf(kDArcy)})
             if (std::optional<Session> session = vault->users().login(user, password))
                 return session;
         return std::nullopt;

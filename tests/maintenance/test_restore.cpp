@@ -60,7 +60,7 @@ TEST_P(RestoreUser, ReplacesCategoriesAndRecordsUnderTheLoggedInName) {
     const QString sourceLive = p.from == kBob ? kBobLivePassword : passwordOf(p.from);
     Session source = f.login(p.from, sourceLive);
     for (const ListEntry &entry : RecordStore(*f.vault, target).list())
-        EXPECT_THROW(source.decryptPassword(entry.AccountPassword, entry.recordId),
+        EXPECT_THROW(source.decryptPassword(entry.AccountPassword, entry.recordId, entry.nonce),
                      crypto::CryptoError);
 }
 

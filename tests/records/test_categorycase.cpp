@@ -29,8 +29,8 @@ struct CaseVault : VaultFixture {
     }
     CategoryStore cats() { return vault->categories(session(kAlice, kPassword)); }
     void add(const QString &type, const QString &name) {
-        vault->records(session(kAlice, kPassword)).add(
-            {type, name, QStringLiteral("id"), QStringLiteral("pw"), {}, {}, {}});
+        vault->records(session(kAlice, kPassword))
+            .add({type, name, QStringLiteral("id"), QStringLiteral("pw"), {}, {}, {}});
     }
     // The categories whose names are Latin letters (the other defaults do not change here).
     QStringList latinCategories() {
@@ -92,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](CaseVault &f) {
                           f.cats().add({QStringLiteral("ABC"), 11});
                           f.add(QStringLiteral("ABC"), QStringLiteral("upper"));
-                          f.cats().rename(QStringLiteral("Abc"),
-                                                             QStringLiteral("abc"));
+                          f.cats().rename(QStringLiteral("Abc"), QStringLiteral("abc"));
                       },
                       {QStringLiteral("FTP帐号"), QStringLiteral("ftp帐号"), QStringLiteral("abc"),
                        QStringLiteral("ABC")},
@@ -101,21 +100,18 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("abc/abc's"), QStringLiteral("ABC/upper")}},
         CaseOperation{"rename the lower-case twin of a reserved name",
                       [](CaseVault &f) {
-                          f.cats().rename(QStringLiteral("ftp帐号"),
-                                                             QStringLiteral("我的ftp"));
+                          f.cats().rename(QStringLiteral("ftp帐号"), QStringLiteral("我的ftp"));
                       },
                       {QStringLiteral("FTP帐号"), QStringLiteral("我的ftp"), QStringLiteral("Abc")},
                       {QStringLiteral("FTP帐号/reserved"), QStringLiteral("我的ftp/lower"),
                        QStringLiteral("Abc/abc's")}},
-        CaseOperation{
-            "delete the lower-case twin of a reserved name",
-            [](CaseVault &f) { f.cats().remove(QStringLiteral("ftp帐号")); },
-            {QStringLiteral("FTP帐号"), QStringLiteral("Abc")},
-            {QStringLiteral("FTP帐号/reserved"), QStringLiteral("Abc/abc's")}},
-        CaseOperation{
-            "delete a name nobody has in this case",
-            [](CaseVault &f) { f.cats().remove(QStringLiteral("ABC")); },
-            kBothFtp, kAllRecords},
+        CaseOperation{"delete the lower-case twin of a reserved name",
+                      [](CaseVault &f) { f.cats().remove(QStringLiteral("ftp帐号")); },
+                      {QStringLiteral("FTP帐号"), QStringLiteral("Abc")},
+                      {QStringLiteral("FTP帐号/reserved"), QStringLiteral("Abc/abc's")}},
+        CaseOperation{"delete a name nobody has in this case",
+                      [](CaseVault &f) { f.cats().remove(QStringLiteral("ABC")); }, kBothFtp,
+                      kAllRecords},
         CaseOperation{
             "the editor's duplicate test and the search",
             [](CaseVault &f) {

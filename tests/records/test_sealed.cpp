@@ -23,8 +23,7 @@ const QString kPassword = QStringLiteral("secret1");
 const QString kBobPassword = QStringLiteral("bobs-pw2");
 
 RecordInput input(const QString &type, const QString &name, const QString &id,
-                  const QString &password, const QString &url = {},
-                  const QString &remarks = {}) {
+                  const QString &password, const QString &url = {}, const QString &remarks = {}) {
     return {type, name, id, password, QStringLiteral("2020-02-02"), url, remarks};
 }
 
@@ -49,7 +48,9 @@ struct TwoUsers : VaultFixture {
         settings.AutoBackupPath = QStringLiteral("/home/alice/备份.dat");
         vault->users().saveSettings(alice, settings);
     }
-    void exec(const QString &statement) { vault->connection().exec(statement.toUtf8().constData()); }
+    void exec(const QString &statement) {
+        vault->connection().exec(statement.toUtf8().constData());
+    }
     // A fresh login, as the next start would read the file.
     std::vector<ListEntry> listOf(const QString &user, const QString &password) {
         const Session fresh = login(user, password);
@@ -188,11 +189,16 @@ TEST(SealedValues, AnotherUsersKeyInARowLogsNobodyIn) {
     EXPECT_TRUE(f.vault->users().login(kBob, kBobPassword));
 }
 
-// Every blob of alice's rows, with the row and column it belongs to.
+// Every sealed value of alice's rows, with the row, nonce and column it belongs to.
 struct SealedCell {
     qint64 row;
+    QByteArray nonce;
     QByteArray column;
     QByteArray value;
+    bool opensAs(const Session &session) const {
+        QString text;
+        return session.row(row, nonce).open(value, column.constData(), text);
+    }
 };
 std::vector<SealedCell> sealedCellsOf(Vault &vault, const QString &user) {
     std::vector<SealedCell> cells;
@@ -201,14 +207,16 @@ std::vector<SealedCell> sealedCellsOf(Vault &vault, const QString &user) {
         query.bind(1, user);
         while (query.step())
             for (std::size_t i = 0; i < columns.size(); ++i)
-                cells.push_back({query.integer(0), columns[i], query.blob(int(i) + 1)});
+                cells.push_back(
+                    {query.integer(0), query.blob(1), columns[i], query.blob(int(i) + 2)});
     };
-    read("SELECT RecordId, TypeName, AccountName, AccountPY, AccountID, AccountPassword, RegDate,"
-         " URL, Remarks, SearchPinyin, SearchInitials FROM AccountData WHERE UserName = ?1",
+    read("SELECT RecordId, RecordNonce, TypeName, AccountName, AccountPY, AccountID,"
+         " AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials FROM AccountData"
+         " WHERE UserName = ?1",
          {"TypeName", "AccountName", "AccountPY", "AccountID", "AccountPassword", "RegDate", "URL",
           "Remarks", "SearchPinyin", "SearchInitials"});
-    read("SELECT TypeId, TypeName FROM AccountType WHERE UserName = ?1", {"TypeName"});
-    read("SELECT 0, AutoBackupPath, MinLockTime FROM sysuser WHERE UserName = ?1",
+    read("SELECT TypeId, TypeNonce, TypeName FROM AccountType WHERE UserName = ?1", {"TypeName"});
+    read("SELECT 0, SettingsNonce, AutoBackupPath, MinLockTime FROM sysuser WHERE UserName = ?1",
          {"AutoBackupPath", "MinLockTime"});
     return cells;
 }
@@ -221,11 +229,9 @@ TEST(SealedValues, AnotherUsersPasswordOpensNothingOfHers) {
     const Session alice = f.login(kAlice, kPassword);
     const std::vector<SealedCell> cells = sealedCellsOf(*f.vault, kAlice);
     ASSERT_GT(cells.size(), 20u);
-    QString text;
     for (const SealedCell &cell : cells) {
-        EXPECT_TRUE(alice.tryOpen(cell.value, cell.row, cell.column.constData(), text))
-            << cell.column.constData();
-        EXPECT_FALSE(bob.tryOpen(cell.value, cell.row, cell.column.constData(), text));
+        EXPECT_TRUE(cell.opensAs(alice)) << cell.column.constData();
+        EXPECT_FALSE(cell.opensAs(bob));
         EXPECT_FALSE(cell.value.contains("alice") || cell.value.contains("cmb.example"));
     }
 }
@@ -248,17 +254,15 @@ TEST(SealedValues, APasswordChangeLeavesTheOldKeyUseless) {
     ASSERT_TRUE(stale);
     const std::vector<SealedCell> after = sealedCellsOf(*f.vault, kAlice);
     ASSERT_GT(after.size(), before.size());
-    QString text;
     for (const SealedCell &cell : after)
-        EXPECT_FALSE(stale->tryOpen(cell.value, cell.row, cell.column.constData(), text))
-            << cell.column.constData();
+        EXPECT_FALSE(cell.opensAs(*stale)) << cell.column.constData();
     // Every value was sealed again: no old ciphertext is left.
     for (const SealedCell &cell : before)
         for (const SealedCell &now : after)
             EXPECT_NE(cell.value, now.value);
     EXPECT_EQ(f.namesOf(kAlice, QStringLiteral("new-pass-3")),
-              QStringList({QStringLiteral("招商银行"), QStringLiteral("水电费"),
-                           QStringLiteral("之后")}));
+              QStringList(
+                  {QStringLiteral("招商银行"), QStringLiteral("水电费"), QStringLiteral("之后")}));
 }
 
 // One Argon2id per login and per unlock: the key it derives unwraps the data key, and that is
@@ -287,8 +291,8 @@ TEST(SealedValues, OneKeyDerivationPerLoginAndUnlock) {
 TEST(OlderForm, TheFirstLoginSealsTheUsersValuesInPlace) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("SystemData.dat"));
-    testfiles::writeAll(path, testfiles::unscrambled(testfiles::readAll(
-                                  QStringLiteral(OMBRIVO_LEGACY_FIXTURE))));
+    testfiles::writeAll(
+        path, testfiles::unscrambled(testfiles::readAll(QStringLiteral(OMBRIVO_LEGACY_FIXTURE))));
     auto vault = Vault::open(path);
     EXPECT_EQ(vault->users().names(), QStringList({kAlice, QStringLiteral("o'brien")}));
     EXPECT_FALSE(vault->users().login(kAlice, QStringLiteral("wrong-pw")));
@@ -310,8 +314,8 @@ TEST(OlderForm, TheFirstLoginSealsTheUsersValuesInPlace) {
     RecordStore records = vault->records(*alice);
     QStringList rows;
     for (const Record &r : records.all())
-        rows << QStringList{r.TypeName, r.AccountName, r.AccountPY, r.AccountID,
-                            records.password(r), r.RegDate, r.URL, r.Remarks}
+        rows << QStringList{r.TypeName,          r.AccountName, r.AccountPY, r.AccountID,
+                            records.password(r), r.RegDate,     r.URL,       r.Remarks}
                     .join(QLatin1Char('|'));
     EXPECT_EQ(rows, QStringList({QStringLiteral("银行帐号|招商银行|ZSYX|alice.z|zs-secret-1|"
                                                 "2020-05-06|https://cmbchina.example|U盾 PIN 4711"),
@@ -340,8 +344,8 @@ TEST(OlderForm, TheFirstLoginSealsTheUsersValuesInPlace) {
     // Sealed once: the next login reads the sealed form, and o'brien is still of the older one.
     EXPECT_EQ(vault->connection().scalarText("SELECT count(*) FROM sysuser WHERE UserId IS NULL"),
               QStringLiteral("1"));
-    EXPECT_TRUE(vault->users().checkPassword(QStringLiteral("o'brien"),
-                                             QStringLiteral("o'brien's pw")));
+    EXPECT_TRUE(
+        vault->users().checkPassword(QStringLiteral("o'brien"), QStringLiteral("o'brien's pw")));
     std::optional<Session> obrien =
         vault->users().login(QStringLiteral("o'brien"), QStringLiteral("o'brien's pw"));
     ASSERT_TRUE(obrien);

@@ -32,9 +32,7 @@ class TstFrmData : public QObject {
     qint64 orphan = 0; // 旧分类 / 旧帐号 / old
 
     RecordStore records() { return data->vault->records(*session); }
-    std::vector<Category> categories() {
-        return data->vault->categories(*session).list();
-    }
+    std::vector<Category> categories() { return data->vault->categories(*session).list(); }
 
     void open(FrmData::Mode mode, qint64 id = 0, const QString &category = {}) {
         window =

@@ -9,7 +9,6 @@
 #include "vault/Vault.h"
 
 #include <QCheckBox>
-#include <map>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QtTest>
+#include <map>
 
 class TstFrmSetting : public QObject {
     Q_OBJECT
@@ -33,8 +33,8 @@ class TstFrmSetting : public QObject {
     Session &as(const QString &user) {
         std::unique_ptr<Session> &session = sessions[user];
         if (!session)
-            session = std::make_unique<Session>(
-                *vault->users().login(user, QStringLiteral("secret1")));
+            session =
+                std::make_unique<Session>(*vault->users().login(user, QStringLiteral("secret1")));
         return *session;
     }
 

@@ -48,38 +48,56 @@ TEST(Crypto, KeyDerivationCostIsClampedWhenRead) {
     EXPECT_EQ(measured.clamped(), measured);
 }
 
-TEST(Crypto, PasswordsRoundTripAndAreSealedFreshEachTime) {
+TEST(Crypto, ValuesRoundTripAndAreSealedFreshInEachRow) {
     VaultFixture f;
     f.addUser(kName, kPassword);
     Session session = f.login(kName, kPassword);
     for (const QString &plain : {QString(), QStringLiteral("p"),
                                  QStringLiteral("密码🙂'\"%_\\"), QString(50, QChar(0x4e2d))}) {
-        const QByteArray a = session.encryptPassword(plain, 7);
-        const QByteArray b = session.encryptPassword(plain, 7);
-        EXPECT_NE(a, b);
-        EXPECT_EQ(session.decryptPassword(a, 7), plain);
+        const Session::Row first = session.newRow(7);
+        const Session::Row second = session.newRow(7);
+        const QByteArray a = first.seal(plain, "AccountPassword");
+        EXPECT_NE(a, second.seal(plain, "AccountPassword"));
+        EXPECT_NE(first.nonce(), second.nonce());
+        EXPECT_EQ(session.decryptPassword(a, 7, first.nonce()), plain);
         // Padded to whole blocks: the length of a short value does not show.
         if (plain.toUtf8().size() < 32) {
-            EXPECT_EQ(a.size(), session.encryptPassword(QStringLiteral("x"), 7).size());
+            EXPECT_EQ(a.size(), first.seal(QStringLiteral("x"), "URL").size());
         }
     }
 }
 
-TEST(Crypto, TamperedCiphertextIsRejected) {
+TEST(Crypto, TamperedOrMovedValueIsRejected) {
     VaultFixture f;
     f.addUser(kName, kPassword);
     Session session = f.login(kName, kPassword);
-    const QByteArray sealed = session.encryptPassword(QStringLiteral("hunter22"), 3);
+    const Session::Row row = session.newRow(3);
+    const QByteArray sealed = row.seal(QStringLiteral("hunter22"), "AccountPassword");
+    const QByteArray nonce = row.nonce();
     for (qsizetype i = 0; i < sealed.size(); ++i) {
         QByteArray changed = sealed;
         changed[i] = char(changed[i] ^ 0x01);
-        EXPECT_THROW(session.decryptPassword(changed, 3), crypto::CryptoError) << "byte " << i;
+        EXPECT_THROW(session.decryptPassword(changed, 3, nonce), crypto::CryptoError)
+            << "byte " << i;
     }
-    EXPECT_THROW(session.decryptPassword(sealed.left(sealed.size() - 1), 3), crypto::CryptoError);
-    EXPECT_THROW(session.decryptPassword(QByteArray(), 3), crypto::CryptoError);
+    for (qsizetype i = 0; i < nonce.size(); ++i) {
+        QByteArray changed = nonce;
+        changed[i] = char(changed[i] ^ 0x01);
+        EXPECT_THROW(session.decryptPassword(sealed, 3, changed), crypto::CryptoError)
+            << "nonce byte " << i;
+    }
+    EXPECT_THROW(session.decryptPassword(sealed.left(sealed.size() - 1), 3, nonce),
+                 crypto::CryptoError);
+    EXPECT_THROW(session.decryptPassword(QByteArray(), 3, nonce), crypto::CryptoError);
+    EXPECT_THROW(session.decryptPassword(sealed, 3, QByteArray()), crypto::CryptoError);
     // Bound to its row and its column.
-    EXPECT_THROW(session.decryptPassword(sealed, 4), crypto::CryptoError);
-    EXPECT_THROW(session.open(sealed, 3, "AccountID"), crypto::CryptoError);
+    EXPECT_THROW(session.decryptPassword(sealed, 4, nonce), crypto::CryptoError);
+    EXPECT_THROW(session.row(3, nonce).open(sealed, "AccountID"), crypto::CryptoError);
+    EXPECT_EQ(session.row(3, nonce).open(sealed, "AccountPassword"), QStringLiteral("hunter22"));
+    // A locked session opens nothing.
+    session.lock();
+    QString text;
+    EXPECT_FALSE(session.row(3, nonce).open(sealed, "AccountPassword", text));
 }
 
 TEST(Crypto, AnotherUsersKeyDoesNotOpenARecord) {
@@ -88,8 +106,10 @@ TEST(Crypto, AnotherUsersKeyDoesNotOpenARecord) {
     f.addUser(QStringLiteral("bob"), kPassword);
     Session alice = f.login(kName, kPassword);
     Session bob = f.login(QStringLiteral("bob"), kPassword);
-    EXPECT_THROW(bob.decryptPassword(alice.encryptPassword(QStringLiteral("x"), 1), 1),
-                 crypto::CryptoError);
+    const Session::Row row = alice.newRow(1);
+    EXPECT_THROW(
+        bob.decryptPassword(row.seal(QStringLiteral("x"), "AccountPassword"), 1, row.nonce()),
+        crypto::CryptoError);
 }
 
 TEST(Crypto, TamperedWrappedKeyOpensNothing) {

@@ -161,7 +161,9 @@ TEST(Vault, NothingReadableOnDisk) {
 }
 
 // The key is stretched once per salt and handed to SQLCipher raw; the files must stay the ones
-// the database password opens by itself, in both directions, or older files and backups are lost.
+// the database password opens by itself (with the page size they were written with), in both
+// directions, or older files and backups are lost. A file of the library's earlier page size
+// still opens as a data file.
 TEST(Vault, TheDatabasePasswordAloneOpensEveryFileWritten) {
     QTemporaryDir folder;
     const QString older = folder.filePath(QStringLiteral("older.dat"));
@@ -183,8 +185,11 @@ TEST(Vault, TheDatabasePasswordAloneOpensEveryFileWritten) {
     for (const QString &path : {older, created, exported}) {
         SCOPED_TRACE(path.toStdString());
         sql::Connection db =
-            sql::Connection::open(path, sql::Connection::Mode::ReadWrite, Vault::kDatabaseKey);
+            sql::Connection::open(path, sql::Connection::Mode::ReadWrite, Vault::kDatabaseKey,
+                                  path == older ? 0 : Vault::kPageSize);
         EXPECT_TRUE(schema::isPresent(db));
+        EXPECT_EQ(db.scalarText("PRAGMA page_size").toInt(),
+                  path == older ? Vault::kOlderPageSize : Vault::kPageSize);
         EXPECT_EQ(db.scalarText("SELECT count(*) FROM sysuser"),
                   path == created ? QStringLiteral("0") : QStringLiteral("1"));
     }

@@ -94,10 +94,9 @@ State readState(Vault &vault) {
             std::vector<Category> categories;
             for (const StoredCategory &c : dump.categories)
                 categories.push_back(c.category);
-            std::stable_sort(categories.begin(), categories.end(),
-                             [](const Category &a, const Category &b) {
-                                 return a.icoIndex < b.icoIndex;
-                             });
+            std::stable_sort(
+                categories.begin(), categories.end(),
+                [](const Category &a, const Category &b) { return a.icoIndex < b.icoIndex; });
             for (const Category &c : categories)
                 user.categories << c;
             for (const PlainRecord &r : dump.records)

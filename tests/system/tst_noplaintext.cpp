@@ -160,9 +160,17 @@ private:
                 if (QFileInfo::exists(path + QLatin1String(suffix)))
                     writeAll(copy + QLatin1String(suffix), readAll(path + QLatin1String(suffix)));
         const QString where = QStringLiteral("%1, %2 as a database").arg(path, view);
+        for (const int pageSize : {Vault::kPageSize, Vault::kOlderPageSize})
+            if (dumpTables(copy, pageSize, where, found))
+                return;
+    }
+
+    // Reads every row of every table of `copy`, opened with the database key and `pageSize`;
+    // false when it does not open so.
+    bool dumpTables(const QString &copy, int pageSize, const QString &where, Findings &found) {
         try {
             sql::Connection db = sql::Connection::open(copy, sql::Connection::Mode::ReadWrite,
-                                                       QByteArray(Vault::kDatabaseKey));
+                                                       QByteArray(Vault::kDatabaseKey), pageSize);
             QStringList tables;
             sql::Statement master = db.prepare("SELECT name, sql FROM sqlite_master");
             while (master.step()) {
@@ -193,11 +201,12 @@ private:
                 }
                 sqlite3_finalize(rows);
             }
-            found.decoded << path + QStringLiteral(" (") + view + QLatin1Char(')');
+            found.decoded << where;
             if (visible)
-                found.visible << path;
+                found.visible << where;
+            return true;
         } catch (const sql::Error &) {
-            // Not a database under our key.
+            return false; // not a database under our key and this page size
         }
     }
 
@@ -251,7 +260,7 @@ class TstNoPlaintext : public QObject {
     // Whether the search opened `file` as a database and read its tables.
     static bool decodedFile(const Findings &found, const QString &file) {
         for (const QString &entry : found.decoded)
-            if (entry.startsWith(file + QStringLiteral(" (")))
+            if (entry.startsWith(file + QStringLiteral(", ")))
                 return true;
         return false;
     }
@@ -292,7 +301,13 @@ private slots:
             logIn(app, kLoginPassword);
             FrmMain *main = app.mainWindow();
             const QList<RecordInput> records{
-                {QStringLiteral("其它"), kVisibleName, kAccountId, kAsciiSecret, {}, kUrl, kRemarks},
+                {QStringLiteral("其它"),
+                 kVisibleName,
+                 kAccountId,
+                 kAsciiSecret,
+                 {},
+                 kUrl,
+                 kRemarks},
                 {kCategory,
                  QStringLiteral("第二个"),
                  QStringLiteral("id2"),
@@ -412,7 +427,12 @@ private slots:
             std::optional<Session> alice = vault->users().login(QStringLiteral("alice"), login);
             QVERIFY(alice);
             RecordStore store = vault->records(*alice);
-            store.add({QStringLiteral("其它"), kVisibleName, kAccountId, kAsciiSecret, {}, kUrl,
+            store.add({QStringLiteral("其它"),
+                       kVisibleName,
+                       kAccountId,
+                       kAsciiSecret,
+                       {},
+                       kUrl,
                        kRemarks});
             store.add({QStringLiteral("网站帐号"),
                        QStringLiteral("第二个"),
