@@ -26,10 +26,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -210,18 +212,30 @@ void BM_QuickSearchKeystroke(benchmark::State &state) {
 }
 BENCHMARK(BM_QuickSearchKeystroke)->Unit(benchmark::kMillisecond);
 
+// The memory of a program that has logged in and lists 100,000 records: measured in a process
+// of its own (this executable, started again with --resident), which opens a copy of the
+// corpus, logs in and shows the main window, so that nothing of building the corpus counts.
 void BM_MemoryWith100kRecords(benchmark::State &state) {
     Corpus &c = corpus(100000);
-    const long before = residentKilobytes();
-    long after = before;
-    for (auto _ : state) {
-        FrmMain window(*c.vault, *c.session, c.env.services());
-        window.show();
-        QApplication::processEvents();
-        after = residentKilobytes();
+    const QString copy = c.env.folder.filePath(QStringLiteral("resident.dat"));
+    QFile::remove(copy);
+    {
+        QFile empty(copy);
+        empty.open(QIODevice::WriteOnly);
     }
-    state.counters["rss_MB"] = double(after) / 1024.0;
-    state.counters["list_MB"] = double(after - before) / 1024.0;
+    c.vault->exportTo(copy);
+    double rss = 0;
+    for (auto _ : state) {
+        QProcess probe;
+        probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--resident"), copy});
+        if (!probe.waitForFinished(120000) || probe.exitCode() != 0) {
+            state.SkipWithError("the probe failed");
+            break;
+        }
+        rss = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble() / 1024.0;
+    }
+    QFile::remove(copy);
+    state.counters["rss_MB"] = rss;
 }
 BENCHMARK(BM_MemoryWith100kRecords)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -242,9 +256,25 @@ BENCHMARK(BM_CompactedBackup)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// --resident FILE: log in to FILE, show the main window and print the resident kilobytes.
+int resident(const QString &file) {
+    TestEnvironment env;
+    auto vault = Vault::open(file);
+    std::optional<Session> session = vault->users().login(kUser, kPassword);
+    if (!session)
+        return 1;
+    FrmMain window(*vault, std::make_shared<Session>(std::move(*session)), env.services());
+    window.show();
+    QApplication::processEvents();
+    std::printf("%ld\n", residentKilobytes());
+    return 0;
+}
+
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--resident")
+        return resident(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

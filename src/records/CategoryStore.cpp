@@ -47,7 +47,7 @@ void CategoryStore::add(const Category &category) {
         " VALUES (?1, ?2, ?3, ?4, ?5)");
     insert.bind(1, typeId)
         .bind(2, row.nonce())
-        .bind(3, row.seal(category.TypeName, "TypeName"))
+        .bind(3, row.seal(category.TypeName, kCategoryName))
         .bind(4, m_session.userName())
         .bind(5, category.icoIndex);
     insert.run();
@@ -64,7 +64,7 @@ void CategoryStore::rename(const QString &oldName, const QString &newName) {
         sql::Statement update = db.prepare("UPDATE AccountType SET TypeNonce = ?1, TypeName = ?2"
                                            " WHERE TypeId = ?3 AND UserName = ?4");
         update.bind(1, row.nonce())
-            .bind(2, row.seal(newName, "TypeName"))
+            .bind(2, row.seal(newName, kCategoryName))
             .bind(3, category->typeId)
             .bind(4, m_session.userName());
         update.run();
@@ -72,6 +72,8 @@ void CategoryStore::rename(const QString &oldName, const QString &newName) {
     // A row is sealed whole under a new nonce each time it is written: the records moved are
     // opened and sealed again with the new name.
     std::vector<std::pair<ListEntry *, SealedRecord>> moved;
+    sql::Statement taken =
+        db.prepare("SELECT 1 FROM AccountData WHERE RecordKey = ?1 AND RecordId <> ?2");
     for (ListEntry &entry : data.records) {
         if (entry.TypeName != oldName)
             continue;
@@ -84,6 +86,10 @@ void CategoryStore::rename(const QString &oldName, const QString &newName) {
             continue;
         record->TypeName = newName;
         SealedRecord sealed = userdata::seal(m_session, *record);
+        taken.reset();
+        taken.bind(1, sealed.key).bind(2, record->recordId);
+        if (taken.step()) // twins of an older file keep a key of their own row
+            sealed.key = userdata::ownKey(m_session, *record);
         crypto::wipe(record->Password);
         userdata::rewrite(db, m_session, *record, sealed);
         moved.emplace_back(&entry, std::move(sealed));

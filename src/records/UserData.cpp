@@ -6,9 +6,12 @@
 #include "users/UserStore.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <sodium.h>
 #include <sqlite3.h>
 #include <thread>
@@ -20,6 +23,7 @@
 namespace {
 
 // Opening and sealing are pure work on independent rows: the cores share it for a large vault.
+// What a worker throws is thrown again here, once every worker has ended.
 template <typename Work> void inParallel(std::size_t count, Work work) {
     const std::size_t threads =
         count < 2048 ? 1 : std::max<std::size_t>(2, std::thread::hardware_concurrency());
@@ -27,13 +31,26 @@ template <typename Work> void inParallel(std::size_t count, Work work) {
         work(std::size_t(0), count);
         return;
     }
+    std::mutex failed;
+    std::exception_ptr failure;
+    const auto guarded = [&](std::size_t from, std::size_t to) {
+        try {
+            work(from, to);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failed);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
     std::vector<std::thread> pool;
     const std::size_t chunk = (count + threads - 1) / threads;
     for (std::size_t from = chunk; from < count; from += chunk)
-        pool.emplace_back(work, from, std::min(count, from + chunk));
-    work(std::size_t(0), std::min(count, chunk));
+        pool.emplace_back(guarded, from, std::min(count, from + chunk));
+    guarded(std::size_t(0), std::min(count, chunk));
     for (std::thread &thread : pool)
         thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // The sealed columns of a record, in the order the statements below read and write them.
@@ -160,7 +177,7 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
     while (types.step()) {
         StoredCategory category{types.integer(0), {{}, int(types.integer(3))}};
         if (!session.row(category.typeId, types.blob(1))
-                 .open(types.blob(2), "TypeName", category.category.TypeName))
+                 .open(types.blob(2), kCategoryName, category.category.TypeName))
             category.category.TypeName = unreadable();
         data->categories.push_back(std::move(category));
     }
@@ -244,7 +261,12 @@ UserDump readLegacy(sql::Connection &db, const Session &session) {
         r.AccountName = records.text(1);
         r.AccountPY = records.text(2);
         r.AccountID = records.text(3);
-        r.Password = session.decryptPassword(records.blob(4), 0, {});
+        try {
+            r.Password = session.decryptPassword(records.blob(4), 0, {});
+        } catch (const crypto::CryptoError &) {
+            // Did not open before either: kept as it is, and shown as unreadable as before.
+            r.keptPassword = records.blob(4);
+        }
         r.RegDate = records.text(5);
         r.URL = records.text(6);
         r.Remarks = records.text(7);
@@ -269,7 +291,7 @@ const QString &fieldOf(const PlainRecord &r, int column) {
 
 } // namespace
 
-UserDump read(sql::Connection &db, const Session &session) {
+UserDump read(sql::Connection &db, const Session &session, bool keepUnopenedPasswords) {
     if (session.isLegacy())
         return readLegacy(db, session);
     UserDump dump;
@@ -280,7 +302,7 @@ UserDump read(sql::Connection &db, const Session &session) {
     while (types.step())
         dump.categories.push_back(
             {types.integer(0),
-             {session.row(types.integer(0), types.blob(1)).open(types.blob(2), "TypeName"),
+             {session.row(types.integer(0), types.blob(1)).open(types.blob(2), kCategoryName),
               int(types.integer(3))}});
     sql::Statement records =
         db.prepare("SELECT RecordId, RecordNonce, TypeName, AccountName, AccountPY, AccountID,"
@@ -308,9 +330,14 @@ UserDump read(sql::Connection &db, const Session &session) {
             r.recordId = rows[i].id;
             r.rowid = rows[i].rowid;
             const Session::Row row = session.row(r.recordId, rows[i].nonce);
-            for (int c = 0; c < kColumnCount; ++c)
-                if (!row.open(rows[i].values[c], kColumns[c], *fieldOf(r, c)))
+            for (int c = 0; c < kColumnCount; ++c) {
+                if (row.open(rows[i].values[c], kColumns[c], *fieldOf(r, c)))
+                    continue;
+                if (c == kPasswordColumn && keepUnopenedPasswords)
+                    r.keptPassword = rows[i].values[c];
+                else
                     failed = true;
+            }
         }
     });
     if (failed)
@@ -324,6 +351,8 @@ SealedRecord seal(const Session &session, const PlainRecord &record) {
     sealed.nonce = row.nonce();
     for (int c = 0; c < kColumnCount; ++c)
         sealed.values[c] = row.seal(fieldOf(record, c), kColumns[c]);
+    if (!record.keptPassword.isEmpty())
+        sealed.values[kPasswordColumn] = record.keptPassword;
     sealed.key = session.recordKey(record.TypeName, record.AccountName, record.AccountID);
     return sealed;
 }
@@ -352,6 +381,8 @@ void rewrite(sql::Connection &db, const Session &session, const PlainRecord &rec
         statement.bind(3 + c, sealed.values[c]);
     statement.bind(13, record.recordId).bind(14, session.userName());
     statement.run();
+    if (db.changes() != 1)
+        throw sql::Error(SQLITE_NOTFOUND, QStringLiteral("the record is no longer in the file"));
 }
 
 std::optional<PlainRecord> readRecord(sql::Connection &db, const Session &session, qint64 recordId,
@@ -378,12 +409,11 @@ std::optional<PlainRecord> readRecord(sql::Connection &db, const Session &sessio
     return r;
 }
 
-namespace {
-// Files from before the key was enforced may hold two records with one key: both are kept, the
-// later one under a key of its own row.
 QByteArray ownKey(const Session &session, const PlainRecord &record) {
     return session.recordKey(QString::number(record.recordId), QStringLiteral("\x01"), QString());
 }
+
+namespace {
 
 // A bulk write touches every page of the user's rows and of the indexes, in no useful order:
 // for its length the page cache holds them all instead of reading and decrypting each again.
@@ -417,7 +447,7 @@ void reseal(sql::Connection &db, const Session &session, const UserDump &dump) {
         const Session::Row row = session.newRow(category.typeId);
         updateType.reset();
         updateType.bind(1, row.nonce())
-            .bind(2, row.seal(category.category.TypeName, "TypeName"))
+            .bind(2, row.seal(category.category.TypeName, kCategoryName))
             .bind(3, category.typeId)
             .bind(4, session.userName());
         updateType.run();
@@ -472,7 +502,7 @@ void write(sql::Connection &db, const Session &session, const UserDump &dump, bo
         insertType.reset();
         insertType.bind(1, category.typeId)
             .bind(2, row.nonce())
-            .bind(3, row.seal(category.category.TypeName, "TypeName"))
+            .bind(3, row.seal(category.category.TypeName, kCategoryName))
             .bind(4, session.userName())
             .bind(5, category.category.icoIndex);
         insertType.run();
@@ -480,6 +510,10 @@ void write(sql::Connection &db, const Session &session, const UserDump &dump, bo
 
     // The transliterator is not for two threads at once: missing keys are computed here.
     std::vector<PlainRecord> keyed;
+    const auto wipeKeyed = qScopeGuard([&keyed] {
+        for (PlainRecord &r : keyed)
+            crypto::wipe(r.Password);
+    });
     std::vector<std::size_t> keyedAt;
     for (std::size_t i = 0; i < dump.records.size(); ++i)
         if (dump.records[i].SearchPinyin.isNull() || dump.records[i].SearchInitials.isNull()) {
@@ -516,8 +550,6 @@ void write(sql::Connection &db, const Session &session, const UserDump &dump, bo
             insert(db, session, r.recordId, sealed[i], key);
         }
     }
-    for (PlainRecord &r : keyed)
-        crypto::wipe(r.Password);
 }
 
 } // namespace userdata

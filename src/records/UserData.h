@@ -39,6 +39,7 @@ struct PlainRecord {
     qint64 rowid = 0; // where it was read from; 0 for a record of another file or form
     QString TypeName, AccountName, AccountPY, AccountID, Password, RegDate, URL, Remarks;
     QString SearchPinyin, SearchInitials; // null: not computed yet
+    QByteArray keptPassword; // a password of the older form that does not open, kept as it is
 };
 
 struct UserDump {
@@ -58,6 +59,10 @@ struct SealedRecord {
     QByteArray key;
 };
 
+// The column a category's name is sealed for: named with its table, since a record has a
+// TypeName of its own and the one must not open as the other.
+inline constexpr char kCategoryName[] = "AccountType.TypeName";
+
 namespace userdata {
 
 // A new random id for a record or category row.
@@ -68,8 +73,9 @@ qint64 newRowId();
 std::unique_ptr<UserData> load(sql::Connection &db, const Session &session);
 
 // Reads every value of the session user, in either form. Throws crypto::CryptoError when a
-// value does not open.
-UserDump read(sql::Connection &db, const Session &session);
+// value does not open; a password that does not open is instead kept as it is when
+// `keepUnopenedPasswords` (it stays as unreadable as it was).
+UserDump read(sql::Connection &db, const Session &session, bool keepUnopenedPasswords = false);
 
 // Seals every value of `dump`, as read() gave it from this file, again under `session`'s key in
 // the rows it came from (a password change: same rows, same ids, a new key). Runs inside the
@@ -100,6 +106,10 @@ void rewrite(sql::Connection &db, const Session &session, const PlainRecord &rec
 // unreadable (the password as empty), and `whole`, when given, says whether all of them opened.
 std::optional<PlainRecord> readRecord(sql::Connection &db, const Session &session, qint64 recordId,
                                       bool *whole = nullptr);
+
+// The key that keeps a record unique when its own key is taken by a record that files from
+// before the key was enforced may hold twice: one of its own row.
+QByteArray ownKey(const Session &session, const PlainRecord &record);
 
 // The text shown for a value that does not open.
 QString unreadable();

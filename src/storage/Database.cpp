@@ -136,6 +136,12 @@ std::unique_ptr<Database> Database::open(const QString &path) {
         if (pageCount * size > info.size())
             throw VaultError(VaultError::Kind::Damaged,
                              QStringLiteral("%1 is truncated").arg(path));
+        // Freed content is overwritten, and the journal is emptied after each transaction:
+        // the key of the pages is no secret, so what a change replaced (unsealed rows of the
+        // older form, a wrapped key and values before a password change) must not stay
+        // behind in free pages or in the journal.
+        db.exec("PRAGMA secure_delete = ON");
+        db.exec("PRAGMA journal_size_limit = 0");
         // The first write transaction takes the exclusive lock, and exclusive mode keeps it.
         db.exec("BEGIN EXCLUSIVE");
         db.exec("COMMIT");

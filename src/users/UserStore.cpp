@@ -327,10 +327,16 @@ bool UserStore::checkPassword(const QString &name, const QString &password) {
 
 void UserStore::changePassword(Session &session, const QString &newPassword) {
     sql::Connection &db = m_database.connection();
-    const UserDump dump = userdata::read(db, session);
     const crypto::KdfParams params = m_database.kdfParams();
     const QByteArray salt = crypto::randomBytes(crypto::kSaltSize);
+    // The derivation lets the windows' timers run: what the user's values are is read after it,
+    // and a session locked meanwhile changes nothing.
     const crypto::SecureBytes kek = m_database.deriveKey(newPassword, salt, params);
+    if (session.isLocked())
+        throw crypto::CryptoError("the session was locked");
+    // A password that does not open goes over as it is; any other value that does not open
+    // stops the change before anything is written.
+    const UserDump dump = userdata::read(db, session, true);
     Session rotated(session.userName(), session.userId(), crypto::randomKey());
     const QByteArray wrapped = crypto::seal(kek, rotated.dataKey().data(), rotated.dataKey().size(),
                                             keyContext(rotated.userId()));
@@ -346,6 +352,8 @@ void UserStore::changePassword(Session &session, const QString &newPassword) {
     update.run();
     userdata::reseal(db, rotated, dump);
     transaction.commit();
+    // Every row has a new nonce and the key is new: the opened records are read again.
+    session.forgetData();
     session.unlock(rotated.takeKey());
 }
 

@@ -138,6 +138,19 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordStore records = f.vault->records(bob);
                       EXPECT_TRUE(records.remove(moved.id));
                   }},
+        // A category's name with its row's id and nonce, put into a record's row: the record's
+        // own category column is another column, and opens nothing.
+        Tampering{"a_category_name_to_a_record",
+                  QStringLiteral("UPDATE AccountData SET (RecordId, RecordNonce, TypeName) = "
+                                 "(SELECT TypeId, TypeNonce, TypeName FROM AccountType WHERE "
+                                 "UserName = 'alice' AND icoIndex = 6) WHERE rowid = ") +
+                      kAliceBank,
+                  {kUnreadable, QStringLiteral("水电费")},
+                  {QStringLiteral("bob 的帐号")},
+                  [](TwoUsers &f) {
+                      const Session alice = f.login(kAlice, kPassword);
+                      EXPECT_EQ(f.vault->records(alice).list()[0].TypeName, kUnreadable);
+                  }},
         Tampering{"a_category_name_to_another_category",
                   QStringLiteral("UPDATE AccountType SET TypeName = (SELECT TypeName FROM "
                                  "AccountType WHERE UserName = 'alice' AND icoIndex = 1) WHERE "
@@ -215,7 +228,8 @@ std::vector<SealedCell> sealedCellsOf(Vault &vault, const QString &user) {
          " WHERE UserName = ?1",
          {"TypeName", "AccountName", "AccountPY", "AccountID", "AccountPassword", "RegDate", "URL",
           "Remarks", "SearchPinyin", "SearchInitials"});
-    read("SELECT TypeId, TypeNonce, TypeName FROM AccountType WHERE UserName = ?1", {"TypeName"});
+    read("SELECT TypeId, TypeNonce, TypeName FROM AccountType WHERE UserName = ?1",
+         {kCategoryName});
     read("SELECT 0, SettingsNonce, AutoBackupPath, MinLockTime FROM sysuser WHERE UserName = ?1",
          {"AutoBackupPath", "MinLockTime"});
     return cells;
@@ -263,6 +277,13 @@ TEST(SealedValues, APasswordChangeLeavesTheOldKeyUseless) {
     EXPECT_EQ(f.namesOf(kAlice, QStringLiteral("new-pass-3")),
               QStringList(
                   {QStringLiteral("招商银行"), QStringLiteral("水电费"), QStringLiteral("之后")}));
+    // The running session reads its list again under the new key.
+    RecordStore running = f.vault->records(alice);
+    QStringList passwords;
+    for (const ListEntry &entry : running.list())
+        passwords << running.password(entry);
+    EXPECT_EQ(passwords, QStringList({QStringLiteral("zs-pw"), QStringLiteral("water"),
+                                      QStringLiteral("later-pw")}));
 }
 
 // One Argon2id per login and per unlock: the key it derives unwraps the data key, and that is
@@ -283,6 +304,61 @@ TEST(SealedValues, OneKeyDerivationPerLoginAndUnlock) {
     EXPECT_EQ(derived, 2);
     EXPECT_FALSE(f.vault->users().login(kAlice, kBobPassword));
     EXPECT_EQ(derived, 3);
+}
+
+// The older form, unscrambled into `folder`, with `change` made to it as it stands.
+std::unique_ptr<Vault> olderFile(QTemporaryDir &folder, const char *change = nullptr) {
+    const QString path = folder.filePath(QStringLiteral("SystemData.dat"));
+    testfiles::writeAll(
+        path, testfiles::unscrambled(testfiles::readAll(QStringLiteral(OMBRIVO_LEGACY_FIXTURE))));
+    auto vault = Vault::open(path);
+    if (change)
+        vault->connection().exec(change);
+    return vault;
+}
+
+// What older files may hold and the earlier version showed as it was: a password that does
+// not open, two records with one key. The upgrade keeps both as they were, and the user can
+// rename the category and change his password afterwards.
+TEST(OlderForm, DamageAndTwinsOfTheOlderFormGoOverAsTheyWere) {
+    QTemporaryDir folder;
+    auto vault = olderFile(
+        folder, "UPDATE AccountData SET AccountPassword = x'0102030405' WHERE AccountName ="
+                " 'Steam'; INSERT INTO AccountData (UserName, TypeName, AccountName, AccountPY,"
+                " AccountID, AccountPassword, RegDate, URL, Remarks) SELECT UserName, TypeName,"
+                " AccountName, AccountPY, upper(AccountID), AccountPassword, RegDate, URL,"
+                " 'twin' FROM AccountData WHERE AccountName = '水电费'");
+    std::optional<Session> alice = vault->users().login(kAlice, QStringLiteral("alice-pw1"));
+    ASSERT_TRUE(alice);
+    const auto rows = [&vault](const Session &session) {
+        RecordStore records = vault->records(session);
+        QStringList result;
+        for (const ListEntry &e : records.list()) {
+            QString password;
+            try {
+                password = records.password(e);
+            } catch (const crypto::CryptoError &) {
+                password = kUnreadable;
+            }
+            result << e.TypeName + QLatin1Char('|') + e.AccountName + QLatin1Char('|') + password;
+        }
+        return result;
+    };
+    const QStringList expected{QStringLiteral("银行帐号|招商银行|zs-secret-1"),
+                               QStringLiteral("网站帐号|Steam|(无法解密)"),
+                               QStringLiteral("家庭账户|水电费|water&power"),
+                               QStringLiteral("家庭账户|水电费|water&power")};
+    EXPECT_EQ(rows(*alice), expected);
+    vault->categories(*alice).rename(QStringLiteral("家庭账户"), QStringLiteral("家"));
+    vault->users().changePassword(*alice, QStringLiteral("alice-pw2"));
+    QStringList renamed = expected;
+    renamed[2].replace(QStringLiteral("家庭账户"), QStringLiteral("家"));
+    renamed[3].replace(QStringLiteral("家庭账户"), QStringLiteral("家"));
+    EXPECT_EQ(rows(*alice), renamed);
+    EXPECT_EQ(rows(*vault->users().login(kAlice, QStringLiteral("alice-pw2"))), renamed);
+    // What the sealing replaced is not left readable in free pages or in the journal.
+    EXPECT_EQ(vault->connection().scalarText("PRAGMA secure_delete"), QStringLiteral("1"));
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("SystemData.dat-journal"))).size(), 0);
 }
 
 // A data file of the older form, written by the version before the sealing: alice's first login

@@ -1,5 +1,6 @@
 #include "TestServices.h"
 
+#include "ui/KeyDerivation.h"
 #include "users/FrmLogin.h"
 #include "users/FrmNewUser.h"
 #include "users/Session.h"
@@ -7,6 +8,8 @@
 #include "vault/Vault.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -95,6 +98,33 @@ private slots:
         login(QString());
         QCOMPARE(env->messages.texts(), QStringList{QStringLiteral("请输入密码!")});
         QCOMPARE(QApplication::focusWidget(), pass());
+    }
+
+    // The key derivation runs off the window's thread: the window keeps receiving its events
+    // (a timer of its own here) under a wait cursor, and the login completes after it.
+    void keyDerivationKeepsTheWindowResponsive() {
+        vault->setKdfParams({3, 32u * 1024 * 1024}); // long enough to be seen waiting
+        addUser(QStringLiteral("alice"));
+        vault->setKeyDeriver(ui::deriveKeyResponsively);
+        env->settings.setLastUser(QStringLiteral("alice"));
+        open();
+        int ticks = 0;
+        bool waitCursor = false;
+        QTimer timer;
+        timer.setInterval(1);
+        connect(&timer, &QTimer::timeout, this, [&] {
+            ++ticks;
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            waitCursor |= cursor && cursor->shape() == Qt::WaitCursor;
+        });
+        QSignalSpy loggedIn(window.get(), &FrmLogin::loggedIn);
+        timer.start();
+        login(QStringLiteral("Secret1"));
+        timer.stop();
+        QCOMPARE(loggedIn.count(), 1);
+        QVERIFY(ticks > 0);
+        QVERIFY(waitCursor);
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void successfulLogin_data() {
