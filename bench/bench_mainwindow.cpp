@@ -197,6 +197,8 @@ BENCHMARK(BM_OpenMainWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 // One keystroke in the quick-search box: filter every record and repaint the list.
 void BM_QuickSearchKeystroke(benchmark::State &state) {
     Corpus &c = corpus(100000);
+    // The records as a login opens them, not as the corpus was written record by record.
+    (*c.session)->forgetData();
     FrmMain window(*c.vault, *c.session, c.env.services());
     window.show();
     QApplication::processEvents();

@@ -46,7 +46,7 @@ void RecordModel::showMatching(const QString &text) {
         showAll();
         return;
     }
-    const QString needle = text.toLower();
+    const QByteArray needle = text.toLower().toUtf8();
     showWhere([&](const ListEntry &e) { return e.searchText.contains(needle); });
 }
 

@@ -44,10 +44,11 @@ ListEntry entryOf(qint64 id, const PlainRecord &r, const SealedRecord &sealed) {
 
 } // namespace
 
-QString searchTextOf(const QString &accountName, const QString &accountPY, const QString &initials,
-                     const QString &pinyin) {
-    return accountName.toLower() + kSeparator + accountPY.toLower() + kSeparator + initials +
-           kSeparator + pinyin;
+QByteArray searchTextOf(const QString &accountName, const QString &accountPY,
+                        const QString &initials, const QString &pinyin) {
+    return (accountName.toLower() + kSeparator + accountPY.toLower() + kSeparator + initials +
+            kSeparator + pinyin)
+        .toUtf8();
 }
 
 UserData &RecordStore::data() {

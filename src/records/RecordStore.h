@@ -46,8 +46,10 @@ struct ListEntry {
     QString URL;
     QByteArray AccountPassword;
     // Lower-case name, AccountPY, initials and full pinyin, separated by a character nobody
-    // types, so that a typed text never matches across two of them.
-    QString searchText;
+    // types, so that a typed text never matches across two of them. In UTF-8: a typed text
+    // (itself UTF-8) matches only whole characters of it, and the mostly Latin keys take half
+    // the memory the filter runs through at each keystroke.
+    QByteArray searchText;
 };
 
 // Exact-match search over several fields; empty fields are not compared.
@@ -92,5 +94,5 @@ private:
     const Session &m_session;
 };
 
-QString searchTextOf(const QString &accountName, const QString &accountPY, const QString &initials,
-                     const QString &pinyin);
+QByteArray searchTextOf(const QString &accountName, const QString &accountPY,
+                        const QString &initials, const QString &pinyin);

@@ -87,15 +87,23 @@ KdfParams KdfParams::calibrated() {
         const unsigned char salt[crypto_pwhash_SALTBYTES] = {};
         unsigned char out[kKeySize];
         const char probe[] = "calibration";
-        QElapsedTimer timer;
-        timer.start();
-        if (crypto_pwhash(out, sizeof out, probe, sizeof probe - 1, salt, 1,
-                          std::size_t(kCalibratedMemory), crypto_pwhash_ALG_ARGON2ID13) != 0)
-            return interactive();
+        // One pass and three: their difference is the cost of a pass, the rest the cost of
+        // mapping the memory, which every derivation pays once.
+        double seconds[2] = {};
+        const quint64 passes[2] = {1, 3};
+        for (int i = 0; i < 2; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            if (crypto_pwhash(out, sizeof out, probe, sizeof probe - 1, salt, passes[i],
+                              std::size_t(kCalibratedMemory), crypto_pwhash_ALG_ARGON2ID13) != 0)
+                return interactive();
+            seconds[i] = double(timer.nsecsElapsed()) / 1e9;
+        }
+        const double onePass = std::max((seconds[1] - seconds[0]) / 2, 1e-3);
+        const double setUp = std::max(seconds[0] - onePass, 0.0);
         sodium_memzero(out, sizeof out);
-        const double onePass = std::max(double(timer.nsecsElapsed()) / 1e9, 1e-3);
-        const auto passes = quint64(std::lround(kTargetSeconds / onePass));
-        return KdfParams{std::clamp<quint64>(passes, 1, kMaxWork / (kCalibratedMemory / kMiB)),
+        const auto chosen = quint64(std::lround(std::max((kTargetSeconds - setUp) / onePass, 1.0)));
+        return KdfParams{std::clamp<quint64>(chosen, 1, kMaxWork / (kCalibratedMemory / kMiB)),
                          kCalibratedMemory};
     }();
     return measured;

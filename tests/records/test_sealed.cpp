@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_EQ(text, kUnreadable);
                       EXPECT_THROW(f.vault->records(bob).password(moved), crypto::CryptoError);
                       // The quick search never finds it by her values.
-                      EXPECT_FALSE(moved.searchText.contains(QStringLiteral("zs")));
+                      EXPECT_FALSE(moved.searchText.contains("zs"));
                       RecordStore records = f.vault->records(bob);
                       EXPECT_TRUE(records.remove(moved.id));
                   }},
