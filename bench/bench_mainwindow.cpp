@@ -163,6 +163,7 @@ BENCHMARK(BM_LoginToMainWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
 // in one transaction. Changes the password back and forth.
 void BM_PasswordChange(benchmark::State &state) {
     Corpus &c = corpus(int(state.range(0)));
+    crypto::KdfParams::calibrated(); // measured once per process, at the first change
     KdfClock kdf;
     kdf.attach(*c.vault);
     const QString other = QStringLiteral("other-password");
@@ -175,12 +176,12 @@ void BM_PasswordChange(benchmark::State &state) {
         total += timer.nsecsElapsed();
         changed = !changed;
     }
-    if (changed)
-        c.vault->users().changePassword(**c.session, kPassword);
     c.vault->setKeyDeriver({});
     const double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["kdf_ms"] = double(kdf.nanoseconds) / 1e6 / rounds;
     state.counters["beyond_kdf_ms"] = double(total - kdf.nanoseconds) / 1e6 / rounds;
+    if (changed)
+        c.vault->users().changePassword(**c.session, kPassword);
 }
 BENCHMARK(BM_PasswordChange)->Arg(100000)->Unit(benchmark::kMillisecond);
 

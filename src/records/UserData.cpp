@@ -452,6 +452,9 @@ void reseal(sql::Connection &db, const Session &session, const UserDump &dump) {
             .bind(4, session.userName());
         updateType.run();
     }
+    // The keyed-hash index is built again in one pass after the rows, not updated 100,000
+    // times in random places.
+    db.exec("DROP INDEX IF EXISTS AccountData_key");
     // In the order of the rows, each over itself: the table's pages are written once each.
     sql::Statement update = db.prepare(
         "UPDATE AccountData SET RecordNonce = ?1, RecordKey = ?2, TypeName = ?3,"
@@ -482,6 +485,7 @@ void reseal(sql::Connection &db, const Session &session, const UserDump &dump) {
                 throw sql::Error(SQLITE_MISMATCH, QStringLiteral("a record changed under the key"));
         }
     }
+    db.exec("CREATE UNIQUE INDEX AccountData_key ON AccountData (RecordKey)");
 }
 
 void write(sql::Connection &db, const Session &session, const UserDump &dump, bool withSettings) {

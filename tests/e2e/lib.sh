@@ -33,13 +33,22 @@ start_desktop() {
     export DISPLAY
     unset XAUTHORITY
     xdpyinfo >/dev/null 2>&1 || { cat "$work/xvfb.log" >&2; fail "Xvfb takes no clients"; }
-    openbox >"$work/openbox.log" 2>&1 &
-    pids="$pids $!"
-    # The window manager is up once it names itself on the root window.
-    for _ in $(seq 200); do
+    # The window manager is up once it names itself on the root window. Under a loaded machine
+    # it has been seen to give up on a display that takes clients; it is started again.
+    for attempt in 1 2 3; do
+        openbox >>"$work/openbox.log" 2>&1 &
+        wm=$!
+        for _ in $(seq 200); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            kill -0 "$wm" 2>/dev/null || break
+            sleep 0.1
+        done
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
+        log "the window manager did not come up (attempt $attempt)"
+        kill "$wm" 2>/dev/null || true
+        sleep 1
     done
+    pids="$pids $wm"
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
         { cat "$work/xvfb.log" "$work/openbox.log" >&2; fail "no window manager"; }
     # The tray is up once its window is mapped; it takes the icons' selection just before.
