@@ -399,13 +399,18 @@ std::optional<PlainRecord> readRecord(sql::Connection &db, const Session &sessio
     const Session::Row row = session.row(recordId, select.blob(0));
     if (whole)
         *whole = true;
-    for (int c = 0; c < kColumnCount; ++c)
-        if (!row.open(select.blob(c + 1), kColumns[c], *fieldOf(r, c))) {
-            if (whole)
-                *whole = false;
-            if (c != kPasswordColumn)
-                *fieldOf(r, c) = unreadable();
+    for (int c = 0; c < kColumnCount; ++c) {
+        if (row.open(select.blob(c + 1), kColumns[c], *fieldOf(r, c)))
+            continue;
+        if (c == kPasswordColumn) {
+            // Never shown as text: it goes on as it is, as unreadable as it was.
+            r.keptPassword = select.blob(c + 1);
+            continue;
         }
+        if (whole)
+            *whole = false;
+        *fieldOf(r, c) = unreadable();
+    }
     return r;
 }
 

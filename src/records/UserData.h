@@ -103,7 +103,8 @@ void insert(sql::Connection &db, const Session &session, qint64 recordId,
 void rewrite(sql::Connection &db, const Session &session, const PlainRecord &record,
              const SealedRecord &sealed);
 // Every value of one record of the session's user; a value that does not open reads as
-// unreadable (the password as empty), and `whole`, when given, says whether all of them opened.
+// unreadable (a password is kept as it is), and `whole`, when given, says whether all the others
+// opened.
 std::optional<PlainRecord> readRecord(sql::Connection &db, const Session &session, qint64 recordId,
                                       bool *whole = nullptr);
 

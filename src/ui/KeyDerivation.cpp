@@ -1,12 +1,37 @@
 #include "ui/KeyDerivation.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <exception>
 #include <thread>
 
 namespace ui {
+
+namespace {
+// Keyboard and mouse input while the key is derived is dropped, as a busy window drops it:
+// held back instead, it reaches the windows late, under whatever has come up meanwhile.
+class InputDropper : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+} // namespace
 
 crypto::SecureBytes deriveKeyResponsively(const QString &password, const QByteArray &salt,
                                           const crypto::KdfParams &params) {
@@ -23,9 +48,12 @@ crypto::SecureBytes deriveKeyResponsively(const QString &password, const QByteAr
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
+    InputDropper dropper;
+    QCoreApplication::instance()->installEventFilter(&dropper);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
     QGuiApplication::restoreOverrideCursor();
+    QCoreApplication::instance()->removeEventFilter(&dropper);
     worker.join();
     if (failure)
         std::rethrow_exception(failure);

@@ -8,7 +8,8 @@
 namespace ui {
 
 // Derives the key of a login password on a thread of its own while the windows stay painted
-// under a wait cursor; keyboard and mouse wait until it is done. For Database::setKeyDeriver.
+// under a wait cursor; keyboard and mouse input meanwhile is dropped. For
+// Database::setKeyDeriver.
 crypto::SecureBytes deriveKeyResponsively(const QString &password, const QByteArray &salt,
                                           const crypto::KdfParams &params);
 

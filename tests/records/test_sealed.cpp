@@ -312,6 +312,7 @@ std::unique_ptr<Vault> olderFile(QTemporaryDir &folder, const char *change = nul
     testfiles::writeAll(
         path, testfiles::unscrambled(testfiles::readAll(QStringLiteral(OMBRIVO_LEGACY_FIXTURE))));
     auto vault = Vault::open(path);
+    vault->setKdfParams(crypto::KdfParams::minimal());
     if (change)
         vault->connection().exec(change);
     return vault;
@@ -350,8 +351,10 @@ TEST(OlderForm, DamageAndTwinsOfTheOlderFormGoOverAsTheyWere) {
                                QStringLiteral("家庭账户|水电费|water&power")};
     EXPECT_EQ(rows(*alice), expected);
     vault->categories(*alice).rename(QStringLiteral("家庭账户"), QStringLiteral("家"));
+    vault->categories(*alice).rename(QStringLiteral("网站帐号"), QStringLiteral("网站"));
     vault->users().changePassword(*alice, QStringLiteral("alice-pw2"));
     QStringList renamed = expected;
+    renamed[1].replace(QStringLiteral("网站帐号"), QStringLiteral("网站"));
     renamed[2].replace(QStringLiteral("家庭账户"), QStringLiteral("家"));
     renamed[3].replace(QStringLiteral("家庭账户"), QStringLiteral("家"));
     EXPECT_EQ(rows(*alice), renamed);
