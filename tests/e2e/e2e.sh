@@ -227,7 +227,10 @@ tool() {
 }
 
 log "backup"
-backup="$HOME/备份/E2E备份.dat"
+# A Latin name: xdotool types characters outside the keyboard map by remapping a spare key for
+# each, and on a loaded machine it has dropped some of them (Chinese file names are covered by
+# the restore tests).
+backup="$HOME/backups/E2E-backup.dat"
 mkdir -p "$(dirname "$backup")"
 tool alt+b tools
 wait_window '^保存备份文件$' >/dev/null || fail "no save dialog"
