@@ -97,6 +97,10 @@ bool Application::start() {
 
 void Application::showMain(std::shared_ptr<Session> session) {
     m_session = std::move(session);
+    // Behind the main window the derivations of an unlock and of a password change run where
+    // they are called: with the derivation's own loop running there, a shortcut typed right
+    // after an unlock on a loaded machine was seen to be lost.
+    m_folder->vault()->setKeyDeriver({});
     m_main = new FrmMain(*m_folder->vault(), m_session, m_services);
     m_main->setAttribute(Qt::WA_DeleteOnClose);
     connect(
