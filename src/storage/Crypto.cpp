@@ -273,28 +273,17 @@ qsizetype RowCipher::open(QByteArrayView sealed, QByteArrayView context, quint64
 
 bool RowCipher::open(QByteArrayView sealed, QByteArrayView context, quint64 index,
                      QByteArray &plain) const {
-    plain.clear();
-    const auto *bytes = reinterpret_cast<const unsigned char *>(sealed.data());
-    const std::size_t size = std::size_t(sealed.size());
-    if (size < 1 + kPadBlock + kTagSize || bytes[0] != kRowVersion)
-        return false;
-    const std::size_t cipherSize = size - 1 - kTagSize;
-    plain.resize(qsizetype(cipherSize));
-    auto *out = reinterpret_cast<unsigned char *>(plain.data());
-    unsigned char nonce[crypto_aead_chacha20poly1305_IETF_NPUBBYTES];
-    valueNonce(m_tail, index, nonce);
-    std::size_t unpadded = 0;
-    if (crypto_aead_chacha20poly1305_ietf_decrypt_detached(
-            out, nullptr, bytes + 1, cipherSize, bytes + 1 + cipherSize,
-            reinterpret_cast<const unsigned char *>(context.data()), std::size_t(context.size()),
-            nonce, m_subkey) != 0 ||
-        sodium_unpad(&unpadded, out, cipherSize, kPadBlock) != 0) {
-        sodium_memzero(out, cipherSize);
+    // Room for the padded plain text: the sealed value less its version byte and tag.
+    const qsizetype room = std::max<qsizetype>(sealed.size() - 1 - qsizetype(kTagSize), 0);
+    plain.resize(room);
+    const qsizetype length = open(
+        sealed, context, index, reinterpret_cast<unsigned char *>(plain.data()), std::size_t(room));
+    if (length < 0) {
         plain.clear();
         return false;
     }
-    sodium_memzero(out + unpadded, cipherSize - unpadded);
-    plain.truncate(qsizetype(unpadded));
+    sodium_memzero(plain.data() + length, std::size_t(room - length));
+    plain.truncate(length);
     return true;
 }
 
