@@ -120,7 +120,8 @@ void BM_StartToLoginWindow(benchmark::State &state) {
 }
 BENCHMARK(BM_StartToLoginWindow)->Unit(benchmark::kMillisecond);
 
-// From the login button to the main window with its list filled: Argon2id at the program's
+// From the press of the login button (the window shown, name and password typed) to the main
+// window with its list filled: Argon2id at the program's
 // cost, unwrapping the data key, opening every record and the main window over them.
 void BM_LoginToMainWindow(benchmark::State &state) {
     Corpus &c = corpus(int(state.range(0)));
@@ -128,8 +129,6 @@ void BM_LoginToMainWindow(benchmark::State &state) {
     kdf.attach(*c.vault);
     qint64 total = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
         FrmLogin login(*c.vault, c.env.services());
         login.show();
         std::unique_ptr<FrmMain> main;
@@ -141,23 +140,30 @@ void BM_LoginToMainWindow(benchmark::State &state) {
         auto *user = login.findChild<QComboBox *>(QStringLiteral("CbUser"));
         user->setCurrentIndex(user->findText(kUser));
         login.findChild<QLineEdit *>(QStringLiteral("TxtPass"))->setText(kPassword);
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
         login.findChild<QPushButton *>(QStringLiteral("CmdLogin"))->click();
         QApplication::processEvents();
-        total += timer.nsecsElapsed();
+        const qint64 elapsed = timer.nsecsElapsed();
+        total += elapsed;
+        state.SetIterationTime(double(elapsed) / 1e9);
         if (!main) {
             state.SkipWithError("the login failed");
             break;
         }
-        state.PauseTiming();
         main.reset();
-        state.ResumeTiming();
     }
     c.vault->setKeyDeriver({});
     const double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["kdf_ms"] = double(kdf.nanoseconds) / 1e6 / rounds;
     state.counters["beyond_kdf_ms"] = double(total - kdf.nanoseconds) / 1e6 / rounds;
 }
-BENCHMARK(BM_LoginToMainWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginToMainWindow)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A password change: a new data key, every value of the user opened and sealed again under it,
 // in one transaction. Changes the password back and forth.

@@ -68,22 +68,105 @@ constexpr int kListedCount = 7;
 // never all in memory at once.
 constexpr std::size_t kBatch = 8192;
 
-// A batch of rows as read: the sealed values of the listed columns lie one after another in
-// one buffer, so that reading a row costs no allocation for them.
+} // namespace
+
+namespace userdata {
+
+// A batch of rows as read: the row's nonce, the sealed values of the listed columns and the
+// sealed password lie one after another in one buffer, so that reading a row costs no
+// allocation of its own.
 struct SealedRow {
     qint64 recordId = 0;
-    QByteArray nonce;
-    std::size_t offsets[kListedCount + 1] = {};
-    QByteArray password;
+    std::size_t offsets[kListedCount + 3] = {}; // nonce, listed values, password, end
 };
 struct SealedBatch {
     std::vector<SealedRow> rows;
     QByteArray bytes;
-    QByteArrayView value(const SealedRow &row, int c) const {
-        return QByteArrayView(bytes).sliced(qsizetype(row.offsets[c]),
-                                            qsizetype(row.offsets[c + 1] - row.offsets[c]));
+    QByteArrayView part(const SealedRow &row, int i) const {
+        return QByteArrayView(bytes).sliced(qsizetype(row.offsets[i]),
+                                            qsizetype(row.offsets[i + 1] - row.offsets[i]));
     }
+    QByteArrayView nonce(const SealedRow &row) const { return part(row, 0); }
+    QByteArrayView value(const SealedRow &row, int c) const { return part(row, c + 1); }
+    QByteArrayView password(const SealedRow &row) const { return part(row, kListedCount + 1); }
 };
+
+struct SealedCategory {
+    qint64 typeId = 0;
+    QByteArray nonce, name;
+    int icon = 0;
+};
+
+} // namespace userdata
+
+namespace {
+
+using userdata::SealedBatch;
+using userdata::SealedCategory;
+using userdata::SealedRow;
+
+constexpr const char *kSelectCategories = "SELECT TypeId, TypeNonce, TypeName, icoIndex FROM"
+                                          " AccountType WHERE UserName = ?1 ORDER BY rowid";
+constexpr const char *kSelectRecords =
+    "SELECT RecordId, RecordNonce, TypeName, AccountName, AccountPY, AccountID, URL,"
+    " SearchPinyin, SearchInitials, AccountPassword FROM AccountData WHERE UserName = ?1"
+    " ORDER BY rowid";
+
+std::vector<SealedCategory> readCategories(sql::Connection &db, const QString &userName) {
+    std::vector<SealedCategory> categories;
+    sql::Statement types = db.prepare(kSelectCategories);
+    types.bind(1, userName);
+    while (types.step())
+        categories.push_back(
+            {types.integer(0), types.blob(1), types.blob(2), int(types.integer(3))});
+    return categories;
+}
+
+// Reads up to kBatch rows of `select` into `batch`; false once the rows are at an end.
+bool readBatch(sql::Statement &select, SealedBatch &batch) {
+    batch.rows.clear();
+    batch.bytes.clear();
+    batch.rows.reserve(kBatch);
+    while (batch.rows.size() < kBatch) {
+        if (!select.step())
+            return false;
+        SealedRow row;
+        row.recordId = select.integer(0);
+        const auto add = [&](int i, int column) {
+            row.offsets[i] = std::size_t(batch.bytes.size());
+            batch.bytes.append(select.blobView(column));
+        };
+        add(0, 1);
+        for (int c = 0; c < kListedCount; ++c)
+            add(c + 1, c + 2);
+        add(kListedCount + 1, 9);
+        row.offsets[kListedCount + 2] = std::size_t(batch.bytes.size());
+        batch.rows.push_back(row);
+    }
+    return true;
+}
+
+} // namespace
+
+namespace userdata {
+
+// The sealed rows of one user's categories and records as they lie in the data file, and the
+// connection's count of changed rows when they were read: with any change since, they are read
+// again.
+struct SealedRows {
+    QString userName;
+    qint64 changes = 0;
+    std::vector<SealedCategory> categories;
+    std::vector<SealedBatch> batches;
+};
+
+} // namespace userdata
+
+namespace {
+
+qint64 totalChanges(sql::Connection &db) {
+    return sqlite3_total_changes(db.handle());
+}
 
 } // namespace
 
@@ -146,7 +229,8 @@ void openBatch(const Session &session, const SealedBatch &batch, std::vector<Lis
         QString opened[kColumnCount];
         for (std::size_t i = from; i < to; ++i) {
             const SealedRow &sealed = batch.rows[i];
-            const Session::Row row = session.row(sealed.recordId, sealed.nonce);
+            const QByteArray nonce = batch.nonce(sealed).toByteArray();
+            const Session::Row row = session.row(sealed.recordId, nonce);
             for (int c = 0; c < kListedCount; ++c) {
                 const int column = kListed[c];
                 // Shown, so that the user sees it and can delete it.
@@ -156,60 +240,98 @@ void openBatch(const Session &session, const SealedBatch &batch, std::vector<Lis
             }
             ListEntry &entry = out[first + i];
             entry.recordId = sealed.recordId;
-            entry.nonce = sealed.nonce;
+            entry.nonce = nonce;
             entry.TypeName = opened[0];
             entry.AccountName = opened[1];
             entry.AccountID = opened[3];
             entry.URL = opened[6];
-            entry.AccountPassword = sealed.password;
+            entry.AccountPassword = batch.password(sealed).toByteArray();
             entry.searchText = searchTextOf(opened[1], opened[2], opened[9], opened[8]);
         }
     });
 }
 
+void openBatchInto(const Session &session, const SealedBatch &batch, UserData &data) {
+    const std::size_t first = data.records.size();
+    data.records.resize(first + batch.rows.size());
+    openBatch(session, batch, data.records, first);
+}
+
 } // namespace
+
+std::shared_ptr<SealedRows> readSealed(sql::Connection &db, const QString &userName) {
+    auto rows = std::make_shared<SealedRows>();
+    rows->userName = userName;
+    rows->changes = totalChanges(db);
+    rows->categories = readCategories(db, userName);
+    sql::Statement select = db.prepare(kSelectRecords);
+    select.bind(1, userName);
+    bool more = true;
+    while (more) {
+        SealedBatch batch;
+        more = readBatch(select, batch);
+        if (!batch.rows.empty())
+            rows->batches.push_back(std::move(batch));
+    }
+    return rows;
+}
+
+ReadAhead::ReadAhead(sql::Connection &db, const QString &userName) {
+    m_thread = std::thread([this, &db, userName] {
+        try {
+            m_rows = readSealed(db, userName);
+        } catch (const std::exception &) {
+            m_rows.reset(); // read again, where a failure is reported
+        }
+    });
+}
+
+ReadAhead::~ReadAhead() {
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::shared_ptr<SealedRows> ReadAhead::take() {
+    if (m_thread.joinable())
+        m_thread.join();
+    return std::move(m_rows);
+}
 
 std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
     auto data = std::make_unique<UserData>();
-    sql::Statement types = db.prepare("SELECT TypeId, TypeNonce, TypeName, icoIndex FROM"
-                                      " AccountType WHERE UserName = ?1 ORDER BY rowid");
-    types.bind(1, session.userName());
-    while (types.step()) {
-        StoredCategory category{types.integer(0), {{}, int(types.integer(3))}};
-        if (!session.row(category.typeId, types.blob(1))
-                 .open(types.blob(2), kCategoryName, category.category.TypeName))
+    std::shared_ptr<SealedRows> ahead = session.takeSealed();
+    if (ahead && (ahead->userName != session.userName() || ahead->changes != totalChanges(db)))
+        ahead.reset();
+
+    const std::vector<SealedCategory> categories =
+        ahead ? std::move(ahead->categories) : readCategories(db, session.userName());
+    for (const SealedCategory &sealed : categories) {
+        StoredCategory category{sealed.typeId, {{}, sealed.icon}};
+        if (!session.row(sealed.typeId, sealed.nonce)
+                 .open(sealed.name, kCategoryName, category.category.TypeName))
             category.category.TypeName = unreadable();
         data->categories.push_back(std::move(category));
     }
 
-    sql::Statement select = db.prepare(
-        "SELECT RecordId, RecordNonce, TypeName, AccountName, AccountPY, AccountID, URL,"
-        " SearchPinyin, SearchInitials, AccountPassword FROM AccountData WHERE UserName = ?1"
-        " ORDER BY rowid");
-    select.bind(1, session.userName());
-    SealedBatch batch;
-    batch.rows.reserve(kBatch);
-    bool more = true;
-    while (more) {
-        batch.rows.clear();
-        batch.bytes.clear();
-        while (batch.rows.size() < kBatch && (more = select.step())) {
-            SealedRow row;
-            row.recordId = select.integer(0);
-            row.nonce = select.blob(1);
-            for (int c = 0; c < kListedCount; ++c) {
-                row.offsets[c] = std::size_t(batch.bytes.size());
-                batch.bytes.append(select.blobView(c + 2));
-            }
-            row.offsets[kListedCount] = std::size_t(batch.bytes.size());
-            row.password = select.blob(9);
-            batch.rows.push_back(std::move(row));
+    if (ahead) {
+        // Each batch is let go once it is open.
+        for (SealedBatch &batch : ahead->batches) {
+            openBatchInto(session, batch, *data);
+            batch = {};
         }
-        const std::size_t first = data->records.size();
-        data->records.resize(first + batch.rows.size());
-        openBatch(session, batch, data->records, first);
+        ahead.reset();
+    } else {
+        // Read and opened a batch at a time, so that the sealed bytes of a large vault are
+        // never all in memory at once.
+        sql::Statement select = db.prepare(kSelectRecords);
+        select.bind(1, session.userName());
+        SealedBatch batch;
+        bool more = true;
+        while (more) {
+            more = readBatch(select, batch);
+            openBatchInto(session, batch, *data);
+        }
     }
-    batch = {};
 
     // Handles as before a lock where the records are the same; new ones after them.
     qint64 nextId = session.rememberedNextId();

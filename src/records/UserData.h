@@ -4,7 +4,9 @@
 #include "records/RecordStore.h"
 #include "users/UserSettings.h"
 
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class Database;
@@ -68,8 +70,31 @@ namespace userdata {
 // A new random id for a record or category row.
 qint64 newRowId();
 
-// Opens the session user's categories and records (sealed form only). Values that do not open
-// are shown as unreadable, never dropped.
+// The sealed rows of a user's categories and records, as read from the file without a key.
+struct SealedRows;
+std::shared_ptr<SealedRows> readSealed(sql::Connection &db, const QString &userName);
+
+// Reads a user's sealed rows on a thread of its own while the caller derives his key, which
+// takes about as long: the login then only opens them. The caller leaves the connection to it
+// until take() or the end of the object.
+class ReadAhead {
+public:
+    ReadAhead(sql::Connection &db, const QString &userName);
+    ~ReadAhead();
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+    // The rows, or null when they could not be read (they are read again where that is
+    // reported).
+    std::shared_ptr<SealedRows> take();
+
+private:
+    std::shared_ptr<SealedRows> m_rows;
+    std::thread m_thread;
+};
+
+// Opens the session user's categories and records (sealed form only): the rows read ahead for
+// the session when nothing was changed since, else read now. Values that do not open are shown
+// as unreadable, never dropped.
 std::unique_ptr<UserData> load(sql::Connection &db, const Session &session);
 
 // Reads every value of the session user, in either form. Throws crypto::CryptoError when a

@@ -159,6 +159,7 @@ void Session::setData(std::unique_ptr<UserData> data) const {
 }
 
 void Session::forgetData() const {
+    m_sealed.reset();
     if (!m_data)
         return;
     m_ids.clear();

@@ -8,6 +8,9 @@
 #include <unordered_map>
 
 struct UserData;
+namespace userdata {
+struct SealedRows;
+}
 
 // A logged-in user: his name, his stable random id and his unwrapped data key, the only way to
 // read or write anything of his. Every value he typed or chose is sealed under that key, bound
@@ -80,6 +83,12 @@ public:
     UserData *data() const { return m_data.get(); }
     void setData(std::unique_ptr<UserData> data) const;
     void forgetData() const;
+    // The sealed rows read while the key was derived, kept for the first reading after a login
+    // or unlock.
+    void keepSealed(std::shared_ptr<userdata::SealedRows> rows) const {
+        m_sealed = std::move(rows);
+    }
+    std::shared_ptr<userdata::SealedRows> takeSealed() const { return std::move(m_sealed); }
     // The handle a record had before its opened copy was forgotten (0: none), so that a list
     // read again after an unlock finds the same records under the same handles.
     qint64 rememberedId(qint64 recordId) const;
@@ -91,6 +100,7 @@ private:
     crypto::SecureBytes m_dataKey;
     crypto::SecureBytes m_hashKey;
     mutable std::unique_ptr<UserData> m_data;
+    mutable std::shared_ptr<userdata::SealedRows> m_sealed;
     mutable std::unordered_map<qint64, qint64> m_ids; // record id → handle
     mutable qint64 m_nextId = 1;
 };

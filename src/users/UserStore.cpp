@@ -279,9 +279,17 @@ std::optional<Session> UserStore::login(const QString &name, const QString &pass
     if (!row)
         return std::nullopt;
     crypto::SecureBytes kek;
+    if (row->userId.isEmpty()) {
+        std::optional<Session> session = openKey(*row, password, &kek);
+        if (session && upgrade)
+            upgradeRow(*row, kek, *session);
+        return session;
+    }
+    userdata::ReadAhead ahead(m_database.connection(), name);
     std::optional<Session> session = openKey(*row, password, &kek);
-    if (session && session->isLegacy() && upgrade)
-        upgradeRow(*row, kek, *session);
+    std::shared_ptr<userdata::SealedRows> rows = ahead.take();
+    if (session)
+        session->keepSealed(std::move(rows));
     return session;
 }
 
@@ -309,10 +317,15 @@ bool UserStore::unlock(Session &session, const QString &password) {
     const std::optional<KeyRow> row = keyRow(session.userName());
     if (!row || row->userId != session.userId())
         return false;
+    std::optional<userdata::ReadAhead> ahead;
+    if (!session.isLegacy())
+        ahead.emplace(m_database.connection(), session.userName());
     std::optional<Session> fresh = openKey(*row, password);
+    std::shared_ptr<userdata::SealedRows> rows = ahead ? ahead->take() : nullptr;
     if (!fresh)
         return false;
     session.unlock(fresh->takeKey());
+    session.keepSealed(std::move(rows));
     return true;
 }
 

@@ -306,6 +306,36 @@ TEST(SealedValues, OneKeyDerivationPerLoginAndUnlock) {
     EXPECT_EQ(derived, 3);
 }
 
+// The rows a login reads while the key is derived are what the list shows, unless anything was
+// written in between: then the list is read again and nothing written is missing.
+TEST(SealedValues, RowsReadDuringTheDerivationNeverHideALaterChange) {
+    TwoUsers f;
+    Session first = f.login(kAlice, kPassword);
+    // A second session of hers writes before the first one lists anything.
+    Session second = f.login(kAlice, kPassword);
+    f.vault->records(second).add(input(QStringLiteral("家里"), QStringLiteral("燃气费"),
+                                       QStringLiteral("户号 77"), QStringLiteral("gas")));
+    QStringList names;
+    for (const ListEntry &e : f.vault->records(first).list())
+        names << e.AccountName;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("招商银行"), QStringLiteral("水电费"),
+                                  QStringLiteral("燃气费")}));
+
+    // The same after an unlock: a record removed while she was locked stays removed.
+    first.lock();
+    ASSERT_TRUE(f.vault->users().unlock(first, kPassword));
+    const std::vector<ListEntry> listed = f.vault->records(second).list();
+    ASSERT_EQ(listed.size(), 3u);
+    ASSERT_TRUE(f.vault->records(second).remove(listed[2].id));
+    names.clear();
+    for (const ListEntry &e : f.vault->records(first).list())
+        names << e.AccountName;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("招商银行"), QStringLiteral("水电费")}));
+
+    // And a login whose password is wrong keeps nothing it read.
+    EXPECT_FALSE(f.vault->users().login(kAlice, kBobPassword));
+}
+
 // The older form, unscrambled into `folder`, with `change` made to it as it stands.
 std::unique_ptr<Vault> olderFile(QTemporaryDir &folder, const char *change = nullptr) {
     const QString path = folder.filePath(QStringLiteral("SystemData.dat"));
