@@ -104,7 +104,6 @@ void BM_StartToLoginWindow(benchmark::State &state) {
         vault->setKdfParams(crypto::KdfParams::minimal());
         vault->users().registerUser(kUser, kPassword, QDate(2026, 1, 1), env.folder.path());
     }
-    datafile::scramble(env.dataFile());
     for (auto _ : state) {
         Application application(env.services());
         if (!application.start() || !application.loginWindow()) {

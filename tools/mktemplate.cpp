@@ -1,8 +1,6 @@
 // Writes the data-file template: an empty database with the full schema, scrambled exactly as
 // a data file at rest.
 #include "storage/AtomicFile.h"
-#include "storage/clsSimpleXOR.h"
-#include "vault/DataFile.h"
 #include "vault/Vault.h"
 
 #include <QFile>
@@ -21,10 +19,8 @@ int main(int argc, char *argv[]) {
         QFile file(database);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read the new database");
-        QByteArray bytes = file.readAll();
-        clsSimpleXOR scrambler;
-        scrambler.EncryptByte(bytes, QString::fromLatin1(datafile::kScrambleKey));
-        atomicfile::write(QString::fromLocal8Bit(argv[1]), bytes);
+        // Written through the scrambling VFS: the bytes are already those of a data file.
+        atomicfile::write(QString::fromLocal8Bit(argv[1]), file.readAll());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;

@@ -1,7 +1,7 @@
 #include "maintenance/Backup.h"
 
 #include "storage/AtomicFile.h"
-#include "storage/clsSimpleXOR.h"
+#include "storage/ScrambleVfs.h"
 #include "vault/DataFile.h"
 #include "vault/Vault.h"
 
@@ -27,13 +27,16 @@ bool sameFile(const QString &a, const QString &b) {
     return first.absoluteFilePath() == second.absoluteFilePath();
 }
 
-// The live file's bytes, read through the database's own open file: opening and closing the
-// file a second time in this process would drop the locks the database holds on it.
+// The live file's bytes as they lie on disk (scrambled), read through the database's own open
+// file: opening and closing the file a second time in this process would drop the locks the
+// database holds on it.
 QByteArray liveBytes(Vault &vault) {
-    sqlite3_file *file = nullptr;
+    sqlite3_file *open = nullptr;
     if (sqlite3_file_control(vault.connection().handle(), "main", SQLITE_FCNTL_FILE_POINTER,
-                             &file) != SQLITE_OK ||
-        !file || !file->pMethods)
+                             &open) != SQLITE_OK)
+        fail(QStringLiteral("the data file is not open"));
+    sqlite3_file *file = scramblevfs::diskFile(open);
+    if (!file || !file->pMethods)
         fail(QStringLiteral("the data file is not open"));
     sqlite3_int64 size = 0;
     if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
@@ -48,17 +51,16 @@ QByteArray liveBytes(Vault &vault) {
     return bytes;
 }
 
-// A compacted copy: the whole database exported into a new file under the same key.
-QByteArray compactedBytes(Vault &vault, const QString &target) {
+// A compacted copy: the whole database exported, scrambled as it is written, into a new file
+// beside the target under the same key, which then takes the target's name.
+void writeCompacted(Vault &vault, const QString &target) {
     QTemporaryFile scratch(target + QStringLiteral(".XXXXXX.tmp"));
     if (!scratch.open())
         fail(QStringLiteral("cannot create a file beside %1").arg(target));
     scratch.close();
     vault.exportTo(scratch.fileName());
-    QFile file(scratch.fileName());
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot read the compacted copy"));
-    return file.readAll();
+    scratch.setAutoRemove(false);
+    atomicfile::replace(scratch.fileName(), target);
 }
 
 } // namespace
@@ -70,10 +72,10 @@ bool BackupDatabase(Vault &vault, const QString &target, bool compact, QString *
         if (sameFile(target, vault.path()))
             fail(QStringLiteral("the backup cannot replace the data file itself"));
         atomicfile::removeLeftovers(target);
-        QByteArray bytes = compact ? compactedBytes(vault, target) : liveBytes(vault);
-        clsSimpleXOR scrambler;
-        scrambler.EncryptByte(bytes, QString::fromLatin1(datafile::kScrambleKey));
-        atomicfile::write(target, bytes);
+        if (compact)
+            writeCompacted(vault, target);
+        else
+            atomicfile::write(target, liveBytes(vault));
         return true;
     } catch (const std::exception &failure) {
         if (error)

@@ -1,8 +1,6 @@
 #include "maintenance/Restore.h"
 
 #include "records/UserData.h"
-#include "storage/AtomicFile.h"
-#include "storage/clsSimpleXOR.h"
 #include "users/Session.h"
 #include "users/UserStore.h"
 #include "vault/DataFile.h"
@@ -26,13 +24,9 @@ QString tr(const char *text) {
 
 } // namespace
 
-BackupFile::BackupFile(QString folder, std::unique_ptr<Vault> vault)
-    : m_folder(std::move(folder)), m_vault(std::move(vault)) {}
+BackupFile::BackupFile(std::unique_ptr<Vault> vault) : m_vault(std::move(vault)) {}
 
-BackupFile::~BackupFile() {
-    m_vault.reset();
-    QDir(m_folder).removeRecursively();
-}
+BackupFile::~BackupFile() = default;
 
 std::unique_ptr<BackupFile> BackupFile::open(const QString &backupPath, const QString &dataFolder) {
     const QFileInfo info(backupPath);
@@ -45,26 +39,13 @@ std::unique_ptr<BackupFile> BackupFile::open(const QString &backupPath, const QS
     if (live.exists() && live.canonicalFilePath() == info.canonicalFilePath())
         refuse(tr("正在使用的数据文件不能作为备份文件恢复: %1")
                    .arg(QDir::toNativeSeparators(backupPath)));
-    QFile file(backupPath);
-    if (!file.open(QIODevice::ReadOnly))
-        refuse(tr("备份文件无法读取: %1").arg(QDir::toNativeSeparators(backupPath)));
-    QByteArray bytes = file.readAll();
-    file.close();
-    if (bytes.isEmpty())
+    if (info.size() == 0)
         refuse(tr("备份文件是空的: %1").arg(QDir::toNativeSeparators(backupPath)));
-    clsSimpleXOR().DecryptByte(bytes, QString::fromLatin1(datafile::kScrambleKey));
-
-    const QString folder = DataFolder::restoreWorkFolder(dataFolder);
-    QDir(folder).removeRecursively();
-    if (!QDir().mkpath(folder))
-        refuse(tr("无法创建临时文件夹: %1").arg(QDir::toNativeSeparators(folder)));
-    const QString copy = folder + QStringLiteral("/backup.dat");
+    if (!info.isReadable())
+        refuse(tr("备份文件无法读取: %1").arg(QDir::toNativeSeparators(backupPath)));
     try {
-        atomicfile::write(copy, bytes);
-        auto vault = Vault::open(copy);
-        return std::unique_ptr<BackupFile>(new BackupFile(folder, std::move(vault)));
+        return std::unique_ptr<BackupFile>(new BackupFile(Vault::openReadOnly(backupPath)));
     } catch (const std::exception &) {
-        QDir(folder).removeRecursively();
         refuse(tr("所选文件不是有效的备份文件,或已损坏: %1")
                    .arg(QDir::toNativeSeparators(backupPath)));
     }

@@ -8,9 +8,8 @@
 class Session;
 class Vault;
 
-// A backup file opened for restoring one of its users. The chosen file is only ever read: the
-// work happens on a private unscrambled copy in a folder of the data folder, which goes away
-// with this object (and, after a crash, at the next start).
+// A backup file opened for restoring one of its users. The chosen file is only ever read, in
+// place, through the scrambling VFS; nothing is written beside it or copied from it.
 class BackupFile {
 public:
     class Error : public std::runtime_error {
@@ -33,7 +32,6 @@ public:
                      const QString &password, bool replaceSettings);
 
 private:
-    BackupFile(QString folder, std::unique_ptr<Vault> vault);
-    QString m_folder;
+    explicit BackupFile(std::unique_ptr<Vault> vault);
     std::unique_ptr<Vault> m_vault;
 };

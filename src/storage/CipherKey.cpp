@@ -1,5 +1,7 @@
 #include "storage/CipherKey.h"
 
+#include "storage/ScrambleVfs.h"
+
 #include <QFile>
 #include <deque>
 #include <mutex>
@@ -71,12 +73,14 @@ crypto::SecureBytes keyText(QByteArrayView password, QByteArrayView salt) {
     return text;
 }
 
-QByteArray saltOf(const QString &path) {
+QByteArray saltOf(const QString &path, bool scrambled) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray salt = file.read(kSaltSize);
-    return salt.size() == kSaltSize ? salt : QByteArray();
+    if (salt.size() != kSaltSize)
+        return {};
+    return scrambled ? scramblevfs::transformed(salt) : salt;
 }
 
 void forget() {

@@ -22,9 +22,9 @@ constexpr std::size_t kKeySize = 32;
 // is kept for the next file with the same salt.
 crypto::SecureBytes keyText(QByteArrayView password, QByteArrayView salt);
 
-// The salt in the first bytes of the file at `path`, or an empty array when the file is shorter
-// or cannot be read.
-QByteArray saltOf(const QString &path);
+// The salt in the first bytes of the file at `path` (unscrambled when the file lies scrambled on
+// disk), or an empty array when the file is shorter or cannot be read.
+QByteArray saltOf(const QString &path, bool scrambled = true);
 
 // A new random salt, for a new file.
 QByteArray newSalt();

@@ -3,6 +3,7 @@
 #include "storage/AtomicFile.h"
 #include "storage/CipherKey.h"
 #include "storage/Schema.h"
+#include "storage/ScrambleVfs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,13 +38,15 @@ QByteArrayView view(const crypto::SecureBytes &bytes) {
     return {reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())};
 }
 
-// The page size a journal beside `path` was written with (its header is not encrypted), or 0
-// when there is no journal of one of our page sizes.
-int journalPageSize(const QString &path) {
+// The page size a journal beside `path` was written with (its header is not encrypted, only
+// scrambled with the file), or 0 when there is no journal of one of our page sizes.
+int journalPageSize(const QString &path, Database::Form form) {
     QFile journal(path + QStringLiteral("-journal"));
     if (!journal.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray header = journal.read(28);
+    QByteArray header = journal.read(28);
+    if (form == Database::Form::Scrambled)
+        header = scramblevfs::transformed(header);
     static const char kMagic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
     if (header.size() < 28 || !header.startsWith(QByteArrayView(kMagic, 8)))
         return 0;
@@ -84,7 +87,15 @@ Database::Database(QString path, sql::Connection db, QByteArray salt)
 
 Database::~Database() = default;
 
-std::unique_ptr<Database> Database::open(const QString &path) {
+std::unique_ptr<Database> Database::open(const QString &path, Form form) {
+    return open(path, form, false);
+}
+
+std::unique_ptr<Database> Database::openReadOnly(const QString &path) {
+    return open(path, Form::Scrambled, true);
+}
+
+std::unique_ptr<Database> Database::open(const QString &path, Form form, bool readOnly) {
     const QFileInfo info(path);
     if (info.isDir())
         throw VaultError(VaultError::Kind::Io,
@@ -93,11 +104,12 @@ std::unique_ptr<Database> Database::open(const QString &path) {
         throw VaultError(VaultError::Kind::Io, QStringLiteral("%1 does not exist").arg(path));
     if (info.size() == 0)
         throw VaultError(VaultError::Kind::NotOurs, QStringLiteral("%1 is empty").arg(path));
-    if (!info.isReadable() || !info.isWritable())
+    if (!info.isReadable() || (!readOnly && !info.isWritable()))
         throw VaultError(VaultError::Kind::Io,
                          QStringLiteral("%1 cannot be read and written").arg(path));
     try {
-        QByteArray salt = cipherkey::saltOf(path);
+        const bool scrambled = form == Form::Scrambled;
+        QByteArray salt = cipherkey::saltOf(path, scrambled);
         const crypto::SecureBytes key = databaseKey(salt);
         sql::Connection db;
         bool ours = false;
@@ -106,13 +118,15 @@ std::unique_ptr<Database> Database::open(const QString &path) {
         // not open the file: this program's page size first, then the earlier one.
         // A hot journal left by a crash is played back at the first read, with the page size
         // it names: the file is opened with that one, never another.
-        const int journaled = journalPageSize(path);
+        const int journaled = journalPageSize(path, form);
         std::vector<int> pageSizes{kPageSize, kOlderPageSize};
         if (journaled)
             pageSizes = {journaled};
         for (const int pageSize : pageSizes) {
             db.close(); // a failed first look may hold the file's lock
-            db = sql::Connection::open(path, sql::Connection::Mode::ReadWrite, view(key), pageSize);
+            db = sql::Connection::open(
+                path, readOnly ? sql::Connection::Mode::ReadOnly : sql::Connection::Mode::ReadWrite,
+                view(key), pageSize, scrambled ? scramblevfs::name() : nullptr);
             requireCipher(db);
             // Keep temporary tables and indexes in memory: nothing unencrypted goes beside the
             // file.
@@ -142,10 +156,14 @@ std::unique_ptr<Database> Database::open(const QString &path) {
         // behind in free pages or in the journal.
         db.exec("PRAGMA secure_delete = ON");
         db.exec("PRAGMA journal_size_limit = 0");
-        // The first write transaction takes the exclusive lock, and exclusive mode keeps it.
-        db.exec("BEGIN EXCLUSIVE");
-        db.exec("COMMIT");
-        schema::upgrade(db);
+        if (readOnly) {
+            schema::viewAsCurrent(db);
+        } else {
+            // The first write transaction takes the exclusive lock, and exclusive mode keeps it.
+            db.exec("BEGIN EXCLUSIVE");
+            db.exec("COMMIT");
+            schema::upgrade(db);
+        }
         return std::unique_ptr<Database>(new Database(path, std::move(db), std::move(salt)));
     } catch (const sql::Error &error) {
         throw translate(error, path);
@@ -154,9 +172,9 @@ std::unique_ptr<Database> Database::open(const QString &path) {
 
 void Database::create(const QString &path) {
     try {
-        sql::Connection db =
-            sql::Connection::open(path, sql::Connection::Mode::Create,
-                                  view(databaseKey(cipherkey::newSalt())), kPageSize);
+        sql::Connection db = sql::Connection::open(path, sql::Connection::Mode::Create,
+                                                   view(databaseKey(cipherkey::newSalt())),
+                                                   kPageSize, scramblevfs::name());
         requireCipher(db);
         schema::create(db);
     } catch (const sql::Error &error) {

@@ -37,7 +37,15 @@ public:
     static constexpr int kPageSize = 4096;
     static constexpr int kOlderPageSize = 1024;
 
-    static std::unique_ptr<Database> open(const QString &path);
+    // How a file lies on disk: scrambled, as every file this program writes lies at all times
+    // (see storage/ScrambleVfs.h), or plain, as an earlier version left its data file while it
+    // ran (and after a crash).
+    enum class Form { Scrambled, Plain };
+    static std::unique_ptr<Database> open(const QString &path, Form form = Form::Scrambled);
+    // A file to be read only (a backup a restore reads): nothing is written to it, not even its
+    // journal, and a file of an earlier schema is read through views that give the columns
+    // added since as empty.
+    static std::unique_ptr<Database> openReadOnly(const QString &path);
     // Writes a new empty data file with the full schema (the template of a first start).
     static void create(const QString &path);
 
@@ -78,6 +86,7 @@ public:
 
 private:
     Database(QString path, sql::Connection db, QByteArray salt);
+    static std::unique_ptr<Database> open(const QString &path, Form form, bool readOnly);
     QString m_path;
     sql::Connection m_db;
     QByteArray m_salt; // the file's first bytes: not secret, the key's other half

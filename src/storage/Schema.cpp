@@ -108,17 +108,38 @@ void create(sql::Connection &db) {
     transaction.commit();
 }
 
+namespace {
+
+// The columns added to the older form's tables since, in the order they were added.
+struct Added {
+    const char *table, *column, *type;
+};
+constexpr Added kAdded[] = {
+    {"AccountData", "SearchPinyin", "TEXT"}, {"AccountData", "SearchInitials", "TEXT"},
+    {"sysuser", "UserId", "BLOB"},           {"AccountType", "TypeId", "INTEGER"},
+    {"AccountData", "RecordId", "INTEGER"},  {"AccountData", "RecordKey", "BLOB"},
+    {"sysuser", "SettingsNonce", "BLOB"},    {"AccountType", "TypeNonce", "BLOB"},
+    {"AccountData", "RecordNonce", "BLOB"},
+};
+
+} // namespace
+
+void viewAsCurrent(sql::Connection &db) {
+    for (const char *table : {"sysuser", "AccountType", "AccountData"}) {
+        QByteArray missing;
+        for (const Added &added : kAdded)
+            if (QByteArrayView(added.table) == QByteArrayView(table) &&
+                !hasColumn(db, added.table, added.column))
+                missing += QByteArray(", NULL AS ") + added.column;
+        // A temporary view of the table's name comes first when a statement names the table.
+        if (!missing.isEmpty())
+            db.exec((QByteArray("CREATE TEMP VIEW ") + table + " AS SELECT rowid AS rowid, *" +
+                     missing + " FROM main." + table)
+                        .constData());
+    }
+}
+
 bool upgrade(sql::Connection &db) {
-    struct Added {
-        const char *table, *column, *type;
-    };
-    static constexpr Added kAdded[] = {
-        {"AccountData", "SearchPinyin", "TEXT"}, {"AccountData", "SearchInitials", "TEXT"},
-        {"sysuser", "UserId", "BLOB"},           {"AccountType", "TypeId", "INTEGER"},
-        {"AccountData", "RecordId", "INTEGER"},  {"AccountData", "RecordKey", "BLOB"},
-        {"sysuser", "SettingsNonce", "BLOB"},    {"AccountType", "TypeNonce", "BLOB"},
-        {"AccountData", "RecordNonce", "BLOB"},
-    };
     std::vector<const Added *> missing;
     for (const Added &added : kAdded)
         if (!hasColumn(db, added.table, added.column))

@@ -20,6 +20,9 @@ QStringList defaultCategories();
 void create(sql::Connection &db);
 // Brings an older database up to this version; true when something changed.
 bool upgrade(sql::Connection &db);
+// For a database opened read only: its tables as this version reads them, the columns an older
+// one lacks given as empty, without changing the file.
+void viewAsCurrent(sql::Connection &db);
 // Whether the database holds the three tables (any version we can read).
 bool isPresent(sql::Connection &db);
 

@@ -16,12 +16,15 @@ QString messageOf(sqlite3 *db, int rc) {
 Error::Error(int code, const QString &message)
     : std::runtime_error(message.toStdString()), m_code(code) {}
 
-Connection Connection::open(const QString &path, Mode mode, QByteArrayView key, int pageSize) {
+Connection Connection::open(const QString &path, Mode mode, QByteArrayView key, int pageSize,
+                            const char *vfs) {
     sqlite3 *db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::Create)
         flags |= SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (mode == Mode::ReadOnly)
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, vfs);
     Connection connection(db);
     if (rc != SQLITE_OK)
         throw Error(rc, messageOf(db, rc));

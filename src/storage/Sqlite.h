@@ -25,11 +25,13 @@ class Statement;
 // One open SQLCipher connection. Move-only; closes on destruction.
 class Connection {
 public:
-    enum class Mode { ReadWrite, Create };
+    enum class Mode { ReadWrite, Create, ReadOnly };
 
     // Opens `path` and sets the database key and, when given, the encrypted page size; nothing
     // is read from the file yet.
-    static Connection open(const QString &path, Mode mode, QByteArrayView key, int pageSize = 0);
+    // `vfs`: the name of a registered SQLite VFS for the file's bytes; null for the default.
+    static Connection open(const QString &path, Mode mode, QByteArrayView key, int pageSize = 0,
+                           const char *vfs = nullptr);
 
     Connection() = default;
     Connection(Connection &&other) noexcept;

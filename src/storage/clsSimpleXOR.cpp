@@ -145,6 +145,19 @@ void xorBlock(char *__restrict dst, const char *__restrict src, qsizetype n) {
         dst[i] ^= src[i];
 }
 
+// XORs the n bytes at p, which lie at `offset` of a longer run, with the key whose bytes
+// `pattern` repeats (two periods, see setKey) and which is keyLen bytes long.
+void xorRun(const QByteArray &pattern, qsizetype keyLen, char *p, qsizetype n, qint64 offset) {
+    const qsizetype period = pattern.size() / 2;
+    const char *key = pattern.constData() + qsizetype(offset % keyLen);
+    while (n > 0) {
+        const qsizetype len = std::min(n, period); // period keeps the key phase
+        xorBlock(p, key, len);
+        p += len;
+        n -= len;
+    }
+}
+
 QString nativePath(const QString &path) {
     return QDir::toNativeSeparators(path);
 }
@@ -186,7 +199,6 @@ void clsSimpleXOR::EncryptByte(QByteArray &ByteArray, const QString &Key) {
     // Local copies keep the run consistent even if a Progress receiver changes the key.
     const QByteArray pattern = m_Pattern;
     const qsizetype keyLen = m_KeyLen;
-    const qsizetype period = pattern.size() / 2;
 
     const qsizetype n = ByteArray.size();
     char *const data = n > 0 ? ByteArray.data() : nullptr;
@@ -197,14 +209,7 @@ void clsSimpleXOR::EncryptByte(QByteArray &ByteArray, const QString &Key) {
         // Progress is checked after the byte at index max(next, i); everything up to it is one
         // run without checks.
         const qsizetype last = std::min<qint64>(n - 1, std::max<qint64>(next, i));
-        char *p = data + i;
-        const char *key = pattern.constData() + i % keyLen;
-        for (qsizetype left = last + 1 - i; left > 0;) {
-            const qsizetype len = std::min(left, period); // period keeps the key phase
-            xorBlock(p, key, len);
-            p += len;
-            left -= len;
-        }
+        xorRun(pattern, keyLen, data + i, last + 1 - i, i);
         if (last >= next) {
             percent = int(std::floor(double(last) / double(n) * 100));
             next = qint64(std::nearbyint((percent + 1) / 100.0 * double(n) + 1));
@@ -214,6 +219,13 @@ void clsSimpleXOR::EncryptByte(QByteArray &ByteArray, const QString &Key) {
     }
     if (percent != 100)
         emit Progress(100);
+}
+
+void clsSimpleXOR::TransformAt(char *bytes, qsizetype n, qint64 offset) const {
+    if (m_KeyLen == 0)
+        throw XorError(ErrNoKey, QStringLiteral("No scrambling key set."));
+    if (n > 0)
+        xorRun(m_Pattern, m_KeyLen, bytes, n, offset);
 }
 
 QString clsSimpleXOR::EncryptString(const QString &Text, const QString &Key) {

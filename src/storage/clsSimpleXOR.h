@@ -44,6 +44,10 @@ public:
     void DecryptByte(QByteArray &ByteArray, const QString &Key);
     void EncryptByte(QByteArray &ByteArray, const QString &Key);
     QString EncryptString(const QString &Text, const QString &Key);
+    // EncryptByte's transform of n bytes that lie at `offset` of a longer run (a file read and
+    // written in pieces), with the key set before: byte i takes key byte (offset + i) modulo the
+    // key's length. Raises no Progress; safe to call from several threads at once.
+    void TransformAt(char *bytes, qsizetype n, qint64 offset) const;
     QString DecryptString(const QString &Text, const QString &Key);
 
 signals:

@@ -1,7 +1,6 @@
 #include "vault/DataFile.h"
 
 #include "storage/AtomicFile.h"
-#include "storage/clsSimpleXOR.h"
 #include "vault/Vault.h"
 
 #include <QDir>
@@ -12,10 +11,6 @@ namespace datafile {
 
 namespace {
 
-QString key() {
-    return QString::fromLatin1(kScrambleKey);
-}
-
 QByteArray readWhole(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -24,7 +19,52 @@ QByteArray readWhole(const QString &path) {
     return file.readAll();
 }
 
+// A journal of an earlier version's transaction lies beside the file unscrambled: its header
+// starts with SQLite's magic as it is.
+bool hasUnscrambledJournal(const QString &path) {
+    QFile journal(path + QStringLiteral("-journal"));
+    if (!journal.open(QIODevice::ReadOnly))
+        return false;
+    static const char kMagic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+    return journal.read(8) == QByteArrayView(kMagic, 8);
+}
+
+Error describe(const VaultError &error, const QString &path) {
+    if (error.kind() == VaultError::Kind::Damaged)
+        return Error(QStringLiteral("%1 is truncated").arg(path).toStdString());
+    if (error.kind() == VaultError::Kind::NotOurs)
+        return Error(
+            QStringLiteral("%1 is damaged or is not an Ombrivo data file").arg(path).toStdString());
+    return Error(error.what());
+}
+
+void scrambleInPlace(const QString &path) {
+    // Its journal, if any, is played back and the file closed before its bytes are read.
+    Database::open(path, Database::Form::Plain)->close();
+    try {
+        atomicfile::write(path, scramblevfs::transformed(readWhole(path)));
+    } catch (const std::runtime_error &error) {
+        throw Error(error.what());
+    }
+}
+
 } // namespace
+
+bool isUnscrambled(const QString &path) {
+    if (hasUnscrambledJournal(path))
+        return true;
+    try {
+        Database::open(path, Database::Form::Scrambled)->close();
+        return false;
+    } catch (const VaultError &) {
+    }
+    try {
+        Database::open(path, Database::Form::Plain)->close();
+        return true;
+    } catch (const VaultError &) {
+        return false;
+    }
+}
 
 std::unique_ptr<Vault> open(const QString &path, const QByteArray &scrambledTemplate) {
     atomicfile::removeLeftovers(path);
@@ -35,50 +75,36 @@ std::unique_ptr<Vault> open(const QString &path, const QByteArray &scrambledTemp
             throw Error(error.what());
         }
     }
+    // An unscrambled journal is looked for before anything opens the file scrambled: read
+    // scrambled it would not be played back but thrown away.
+    bool unscrambled = hasUnscrambledJournal(path);
+    if (!unscrambled) {
+        try {
+            return Vault::open(path);
+        } catch (const VaultError &error) {
+            if (error.kind() != VaultError::Kind::NotOurs)
+                throw describe(error, path);
+        }
+        try {
+            Database::open(path, Database::Form::Plain)->close();
+            unscrambled = true;
+        } catch (const VaultError &error) {
+            if (QFileInfo(path).size() == 0)
+                throw Error(QStringLiteral("%1 is empty").arg(path).toStdString());
+            // An unscrambled file cut short is truncated; anything else is said of the file
+            // as it ought to be, scrambled.
+            throw describe(error.kind() == VaultError::Kind::Damaged
+                               ? error
+                               : VaultError(VaultError::Kind::NotOurs, {}),
+                           path);
+        }
+    }
     try {
+        scrambleInPlace(path);
         return Vault::open(path);
     } catch (const VaultError &error) {
-        if (error.kind() != VaultError::Kind::NotOurs)
-            throw Error(error.what());
+        throw describe(error, path);
     }
-
-    QByteArray bytes = readWhole(path);
-    if (bytes.isEmpty())
-        throw Error(QStringLiteral("%1 is empty").arg(path).toStdString());
-    clsSimpleXOR scrambler;
-    scrambler.DecryptByte(bytes, key());
-    QString temporary;
-    try {
-        temporary = atomicfile::writeBeside(path, bytes);
-        Vault::open(temporary)->close();
-    } catch (const std::runtime_error &error) {
-        if (!temporary.isEmpty())
-            QFile::remove(temporary);
-        // Said of the file the user has: the unscrambled copy is gone by now.
-        const auto *vault = dynamic_cast<const VaultError *>(&error);
-        if (vault && vault->kind() == VaultError::Kind::Damaged)
-            throw Error(QStringLiteral("%1 is truncated").arg(path).toStdString());
-        if (vault)
-            throw Error(QStringLiteral("%1 is damaged or is not an Ombrivo data file")
-                            .arg(path)
-                            .toStdString());
-        throw Error(error.what());
-    }
-    try {
-        atomicfile::replace(temporary, path);
-    } catch (const std::runtime_error &error) {
-        throw Error(error.what());
-    }
-    try {
-        return Vault::open(path);
-    } catch (const VaultError &error) {
-        throw Error(error.what());
-    }
-}
-
-void scramble(const QString &path) {
-    clsSimpleXOR scrambler;
-    scrambler.EncryptFile(path, path, key());
 }
 
 } // namespace datafile

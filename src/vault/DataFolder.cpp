@@ -12,7 +12,7 @@ DataFolder::~DataFolder() {
     try {
         stop();
     } catch (const std::exception &) {
-        // The file stays unscrambled but whole; the next start uses it as it is.
+        // The file is whole and scrambled on disk whatever failed.
     }
 }
 
@@ -53,5 +53,4 @@ void DataFolder::stop() {
         return;
     m_vault->close();
     m_vault.reset();
-    datafile::scramble(dataFilePath());
 }

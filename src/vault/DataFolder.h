@@ -9,7 +9,7 @@
 
 // The program's hold on its data folder, from the start to the orderly end: one program per
 // folder (the lock file), the leftovers of an interrupted run cleared, the data file in use; at
-// the end the data file closed, scrambled again, and the lock given up. The program's start and
+// the end the data file closed and the lock given up. The program's start and
 // the crash suite both go through here, so both do exactly the same to the files.
 class DataFolder {
 public:
@@ -36,8 +36,8 @@ public:
     Vault &open(const QByteArray &scrambledTemplate);
     Vault *vault() const { return m_vault.get(); }
 
-    // The orderly end: closes the data file, scrambles it and gives up the lock, which goes
-    // whatever failed. Throws when the file could not be scrambled; it stays whole then.
+    // The orderly end: closes the data file (which lies scrambled on disk all the while) and
+    // gives up the lock, which goes whatever failed.
     void stop();
 
 private:

@@ -9,6 +9,11 @@ std::unique_ptr<Vault> Vault::open(const QString &path) {
     return std::unique_ptr<Vault>(new Vault(std::move(*database)));
 }
 
+std::unique_ptr<Vault> Vault::openReadOnly(const QString &path) {
+    std::unique_ptr<Database> database = Database::openReadOnly(path);
+    return std::unique_ptr<Vault>(new Vault(std::move(*database)));
+}
+
 UserStore Vault::users() {
     return UserStore(*this);
 }

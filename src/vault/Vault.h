@@ -15,6 +15,8 @@ class UserStore;
 class Vault : public Database {
 public:
     static std::unique_ptr<Vault> open(const QString &path);
+    // A backup, only read (see Database::openReadOnly).
+    static std::unique_ptr<Vault> openReadOnly(const QString &path);
 
     UserStore users();
     CategoryStore categories(const Session &session);

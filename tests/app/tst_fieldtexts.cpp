@@ -124,7 +124,6 @@ class TstFieldTexts : public QObject {
     // Closes the data file as the program does at its end, and opens it as the next start does.
     void reopen() {
         data->vault.reset();
-        datafile::scramble(data->path);
         data->vault = datafile::open(data->path, {});
         data->vault->setKdfParams(crypto::KdfParams::minimal());
     }

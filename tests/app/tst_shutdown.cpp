@@ -45,7 +45,6 @@ class TstShutdown : public QObject {
             vault->records(*session).add(
                 {"网站帐号", "Gmail", "alice", "gm-pass", "", "https://mail.example", {}});
         }
-        datafile::scramble(env->dataFile());
     }
     void logIn() {
         app = std::make_unique<Application>(env->services());
@@ -99,7 +98,8 @@ private slots:
                                             : QStringList{QStringLiteral("是否退出系统？")});
 
         // Whichever way it ended, the file is at rest again: scrambled and whole.
-        QVERIFY_THROWS_EXCEPTION(VaultError, Vault::open(env->dataFile()));
+        QVERIFY_THROWS_EXCEPTION(VaultError,
+                                 Database::open(env->dataFile(), Database::Form::Plain));
         std::unique_ptr<Vault> vault = datafile::open(env->dataFile(), {});
         QCOMPARE(vault->users().names(), QStringList{QStringLiteral("alice")});
     }
@@ -171,7 +171,8 @@ private slots:
         QCOMPARE(asked, route == QLatin1String("session end")
                             ? QStringList()
                             : QStringList{QStringLiteral("是否退出系统？")});
-        QVERIFY_THROWS_EXCEPTION(VaultError, Vault::open(env->dataFile()));
+        QVERIFY_THROWS_EXCEPTION(VaultError,
+                                 Database::open(env->dataFile(), Database::Form::Plain));
         std::unique_ptr<Vault> vault = datafile::open(env->dataFile(), {});
         QCOMPARE(vault->users().names(), QStringList{QStringLiteral("alice")});
     }
@@ -193,7 +194,8 @@ private slots:
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(opened, QStringLiteral("FrmNewUser"));
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY_THROWS_EXCEPTION(VaultError, Vault::open(env->dataFile()));
+        QVERIFY_THROWS_EXCEPTION(VaultError,
+                                 Database::open(env->dataFile(), Database::Form::Plain));
         std::unique_ptr<Vault> vault = datafile::open(env->dataFile(), {});
         QCOMPARE(vault->users().names(), QStringList{QStringLiteral("alice")});
     }
@@ -210,7 +212,8 @@ private slots:
         QVERIFY(app->mainWindow() && app->mainWindow()->isVisible());
         QCOMPARE(env->clipboard.text(), QStringLiteral("kept"));
         // Still in use: held open and unscrambled.
-        QVERIFY_THROWS_EXCEPTION(VaultError, Vault::open(env->dataFile()));
+        QVERIFY_THROWS_EXCEPTION(VaultError,
+                                 Database::open(env->dataFile(), Database::Form::Plain));
         QCOMPARE(app->vault()->users().names(), QStringList{QStringLiteral("alice")});
     }
 };

@@ -46,13 +46,11 @@ class TstStartup : public QObject {
         });
         QTest::mouseClick(child<QPushButton>(login, "CmdRegNewUser"), Qt::LeftButton);
     }
-    // The data file is at rest: it does not open as it is, but unscrambled it does.
+    // The data file lies scrambled: it does not open as it is, but through the VFS it does.
     void verifyScrambledAndWhole(const QStringList &users) {
-        QVERIFY_THROWS_EXCEPTION(VaultError, Vault::open(env->dataFile()));
-        auto vault = datafile::open(env->dataFile(), {});
-        QCOMPARE(vault->users().names(), users);
-        vault.reset();
-        datafile::scramble(env->dataFile());
+        QVERIFY_THROWS_EXCEPTION(VaultError,
+                                 Database::open(env->dataFile(), Database::Form::Plain));
+        QCOMPARE(Vault::open(env->dataFile())->users().names(), users);
     }
 
 private slots:
@@ -78,8 +76,15 @@ private slots:
         QCOMPARE(app->mainWindow()->windowTitle(),
                  QStringLiteral("Ombrivo2011 beta  --- 当前用户:alice"));
         QCOMPARE(env->settings.lastUser(), QStringLiteral("alice"));
-        // While it runs the file is held open and unscrambled.
-        QVERIFY_THROWS_EXCEPTION(VaultError, Vault::open(env->dataFile()));
+        // While it runs the file is held open, and on disk it stays scrambled.
+        QVERIFY_THROWS_EXCEPTION(VaultError,
+                                 Database::open(env->dataFile(), Database::Form::Plain));
+        {
+            QTemporaryDir scratch;
+            const QString copy = scratch.filePath(QStringLiteral("copy.dat"));
+            QVERIFY(QFile::copy(env->dataFile(), copy));
+            QVERIFY_THROWS_EXCEPTION(VaultError, Database::open(copy, Database::Form::Plain));
+        }
 
         QSignalSpy finished(app.get(), &Application::finished);
         app->mainWindow()->close();
@@ -140,19 +145,16 @@ private slots:
         QVERIFY(env->messages.shown.isEmpty());
     }
 
-    void unscrambledFileOfACrashedRunOpens() {
+    void unscrambledFileOfAnEarlierVersionOpens() {
         QVERIFY(start());
         registerThroughTheWindow(QStringLiteral("alice"), QStringLiteral("Secret1"));
         app->quit();
-        // A run that died leaves the file unscrambled.
+        // A run of an earlier version that died left the file unscrambled.
         clsSimpleXOR().DecryptFile(env->dataFile(), env->dataFile(),
                                    QString::fromLatin1(datafile::kScrambleKey));
-        const QByteArray unscrambled = readAll(env->dataFile());
         QVERIFY(start());
-        QCOMPARE(readAll(env->dataFile()), unscrambled);
         QCOMPARE(child<QComboBox>(app->loginWindow(), "CbUser")->count(), 1);
         app->quit();
-        QVERIFY(readAll(env->dataFile()) != unscrambled);
         verifyScrambledAndWhole({QStringLiteral("alice")});
     }
 

@@ -72,8 +72,8 @@ start_desktop() {
     xsetroot -solid '#3a6ea5' 2>/dev/null || true
 }
 
-# Ends the Ombrivo processes of this run, by their ids, in order (SIGTERM scrambles the data
-# file), and kills one that does not end within five seconds.
+# Ends the Ombrivo processes of this run, by their ids, in order (SIGTERM ends each as its
+# own exit does), and kills one that does not end within five seconds.
 stop_apps() {
     for pid in $apps; do
         kill -0 "$pid" 2>/dev/null || continue

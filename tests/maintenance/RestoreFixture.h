@@ -222,11 +222,15 @@ struct RestoreFixture : VaultFixture {
         }
         return rows;
     }
-    // The unscrambled backup, written to a file of its own (a valid data file as it is).
-    QString unscrambledCopy(const QString &name) {
+    // A copy of the backup, in a file of its own.
+    QString copyOfBackup(const QString &name) {
         const QString path = folder.filePath(name);
-        writeAll(path, xorred(readAll(backupPath)));
+        writeAll(path, readAll(backupPath));
         return path;
+    }
+    QStringList entriesBesideTheBackup() const {
+        return QDir(QFileInfo(backupPath).absolutePath())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
 private:

@@ -15,7 +15,6 @@
 namespace {
 
 using testfiles::readAll;
-using testfiles::unscrambled;
 
 // A vault with two users and a few records each.
 struct BackupFixture : VaultFixture {
@@ -52,26 +51,17 @@ struct BackupFixture : VaultFixture {
     }
     QString target = folder.filePath(QStringLiteral("SystemDataBackup.dat"));
 
-    // Rows of a backup, read through a private unscrambled copy.
-    QStringList rowsOf(const QString &backup) {
-        const QString copy = folder.filePath(QStringLiteral("restored.dat"));
-        QFile::remove(copy);
-        QFile out(copy);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(unscrambled(readAll(backup)));
-        out.close();
-        auto restored = Vault::open(copy);
-        return namesIn(*restored);
-    }
+    // Rows of a backup, read where it lies.
+    QStringList rowsOf(const QString &backup) { return namesIn(*Vault::openReadOnly(backup)); }
     QStringList liveRows() { return namesIn(*vault); }
 };
 
-TEST(Backup, ByteCopyIsTheLiveFileScrambled) {
+TEST(Backup, ByteCopyIsTheLiveFileAsItLiesOnDisk) {
     BackupFixture f;
     ASSERT_TRUE(BackupDatabase(*f.vault, f.target, false));
     const QByteArray backup = readAll(f.target);
     f.vault.reset(); // closing writes nothing
-    EXPECT_EQ(unscrambled(backup), readAll(f.path));
+    EXPECT_EQ(backup, readAll(f.path));
 }
 
 TEST(Backup, CompactedCopyHoldsTheSameRowsAndIsSmaller) {
@@ -86,7 +76,8 @@ TEST(Backup, IsScrambledAtRest) {
     BackupFixture f;
     for (bool compact : {false, true}) {
         ASSERT_TRUE(BackupDatabase(*f.vault, f.target, compact));
-        EXPECT_THROW(Vault::open(f.target), VaultError) << compact;
+        EXPECT_THROW(Database::open(f.target, Database::Form::Plain), VaultError) << compact;
+        EXPECT_NO_THROW(Vault::openReadOnly(f.target)) << compact;
     }
 }
 
@@ -200,7 +191,7 @@ TEST(BackupGenerations, SixOnSuccessiveDaysLeaveFiveNewestUnderTheChosenName) {
     for (const auto &[path, bytes] : expected)
         EXPECT_EQ(QFile(path).permissions() & 0x0077, QFileDevice::Permissions())
             << path.toStdString();
-    EXPECT_EQ(unscrambled(f.made[5]), readAll(f.path));
+    EXPECT_EQ(f.made[5], readAll(f.path));
 }
 
 TEST(BackupGenerations, TheOldestGoesOnlyOnceTheNewOneIsComplete) {
@@ -275,7 +266,7 @@ TEST(BackupBeforeRestore, IsTheLiveFileDatedAndNamedAsSuch) {
     const QDate today(2026, 12, 11);
     const QString first = BackupBeforeRestore(*f.vault, today);
     EXPECT_EQ(first, f.folder.filePath(QStringLiteral("SystemDataBackup-2026-12-11-恢复前.dat")));
-    EXPECT_EQ(unscrambled(readAll(first)), readAll(f.path));
+    EXPECT_EQ(readAll(first), readAll(f.path));
     EXPECT_EQ(QFile(first).permissions() & 0x0077, QFileDevice::Permissions());
     // A second restore on the same day keeps the first one's copy.
     const QString second = BackupBeforeRestore(*f.vault, today);

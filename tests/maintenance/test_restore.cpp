@@ -34,14 +34,17 @@ TEST_P(RestoreUser, ReplacesCategoriesAndRecordsUnderTheLoggedInName) {
     RestoreFixture f;
     const QStringList others = f.rowsExcept(p.into);
     const FileState before = stateOf(f.backupPath);
+    const QStringList beside = f.entriesBesideTheBackup();
     Session target = f.login(p.into, passwordOf(p.into));
     {
         std::unique_ptr<BackupFile> backup = BackupFile::open(f.backupPath, f.dataFolder);
-        // The work happens on a private copy; the chosen file is only read.
-        EXPECT_TRUE(QFileInfo(f.workFolder).isDir());
+        // The chosen file is only read, where it lies: no copy, no journal, nothing beside it.
+        EXPECT_FALSE(QFileInfo::exists(f.workFolder));
         EXPECT_EQ(stateOf(f.backupPath), before);
+        EXPECT_EQ(f.entriesBesideTheBackup(), beside);
         backup->restoreInto(*f.vault, target, p.from, passwordOf(p.from), false);
         EXPECT_EQ(stateOf(f.backupPath), before);
+        EXPECT_EQ(f.entriesBesideTheBackup(), beside);
     }
     EXPECT_FALSE(QFileInfo::exists(f.workFolder));
     EXPECT_EQ(stateOf(f.backupPath), before);
@@ -119,15 +122,13 @@ TEST(Restore, ThePasswordIsTheBackupUsersAtBackupTime) {
 // A record of the backup that no longer opens stops the restore before anything is replaced.
 TEST(Restore, IsAllOrNothing) {
     RestoreFixture f;
-    const QString copy = f.unscrambledCopy(QStringLiteral("damaged.dat"));
+    const QString damagedBackup = f.copyOfBackup(QStringLiteral("damaged backup.dat"));
     {
-        std::unique_ptr<Vault> damaged = Vault::open(copy);
+        std::unique_ptr<Vault> damaged = Vault::open(damagedBackup);
         damaged->connection().exec(
             "UPDATE AccountData SET AccountPassword = x'00112233' WHERE rowid ="
             " (SELECT max(rowid) FROM AccountData WHERE UserName = 'bob')");
     }
-    const QString damagedBackup = f.folder.filePath(QStringLiteral("damaged backup.dat"));
-    writeAll(damagedBackup, xorred(readAll(copy)));
 
     const QStringList before = f.rowsExcept(QString());
     const QList<QStringList> aliceBefore = f.records(kAlice, passwordOf(kAlice));
@@ -189,10 +190,32 @@ TEST(Restore, TheChosenFileOpensAgainAfterARestore) {
     EXPECT_FALSE(QFileInfo::exists(f.workFolder));
 }
 
+// A backup an earlier version made, of the older unsealed form, is read where it lies and as it
+// stands: nothing in it is upgraded or written, and its values are sealed under the live user's
+// key.
+TEST(Restore, ABackupOfTheOlderFormIsReadWithoutBeingChanged) {
+    RestoreFixture f;
+    const QString older = f.folder.filePath(QStringLiteral("older backup.dat"));
+    writeAll(older, readAll(QStringLiteral(OMBRIVO_LEGACY_FIXTURE)));
+    const FileState before = stateOf(older);
+    Session alice = f.login(kAlice, passwordOf(kAlice));
+    {
+        std::unique_ptr<BackupFile> backup = BackupFile::open(older, f.dataFolder);
+        EXPECT_TRUE(backup->users().contains(kOBrien));
+        backup->restoreInto(*f.vault, alice, kOBrien, QStringLiteral("o'brien's pw"), false);
+    }
+    EXPECT_EQ(stateOf(older), before);
+    const QList<QStringList> records = f.records(kAlice, passwordOf(kAlice));
+    ASSERT_EQ(records.size(), 1);
+    // The password of the older form opens, and is sealed anew.
+    EXPECT_FALSE(records[0][4].isEmpty());
+    EXPECT_NE(records[0][4], QStringLiteral("(无法解密)"));
+}
+
 TEST(Restore, LeftoversOfACrashedRestoreAreRemoved) {
     RestoreFixture f;
     ASSERT_TRUE(QDir().mkpath(f.workFolder + QStringLiteral("/inner")));
-    writeAll(f.workFolder + QStringLiteral("/backup.dat"), xorred(readAll(f.backupPath)));
+    writeAll(f.workFolder + QStringLiteral("/backup.dat"), readAll(f.backupPath));
     writeAll(f.workFolder + QStringLiteral("/inner/x"), "x");
     const FileState backup = stateOf(f.backupPath);
 
@@ -203,11 +226,11 @@ TEST(Restore, LeftoversOfACrashedRestoreAreRemoved) {
     DataFolder::removeLeftovers(f.dataFolder); // nothing there: nothing happens
     EXPECT_TRUE(QFileInfo(f.path).isFile());
 
-    // An open finds the folder occupied by a crashed run and starts afresh.
+    // A restore needs no folder of its own: one left by a crashed run of an earlier version is
+    // no obstacle, and the next start removes it.
     ASSERT_TRUE(QDir().mkpath(f.workFolder));
     writeAll(f.workFolder + QStringLiteral("/backup.dat"), "stale");
     EXPECT_EQ(BackupFile::open(f.backupPath, f.dataFolder)->users().size(), 4);
-    EXPECT_FALSE(QFileInfo::exists(f.workFolder));
 }
 
 } // namespace

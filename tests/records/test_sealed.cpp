@@ -336,11 +336,10 @@ TEST(SealedValues, RowsReadDuringTheDerivationNeverHideALaterChange) {
     EXPECT_FALSE(f.vault->users().login(kAlice, kBobPassword));
 }
 
-// The older form, unscrambled into `folder`, with `change` made to it as it stands.
+// The older form, copied into `folder`, with `change` made to it as it stands.
 std::unique_ptr<Vault> olderFile(QTemporaryDir &folder, const char *change = nullptr) {
     const QString path = folder.filePath(QStringLiteral("SystemData.dat"));
-    testfiles::writeAll(
-        path, testfiles::unscrambled(testfiles::readAll(QStringLiteral(OMBRIVO_LEGACY_FIXTURE))));
+    testfiles::writeAll(path, testfiles::readAll(QStringLiteral(OMBRIVO_LEGACY_FIXTURE)));
     auto vault = Vault::open(path);
     vault->setKdfParams(crypto::KdfParams::minimal());
     if (change)
@@ -400,8 +399,7 @@ TEST(OlderForm, DamageAndTwinsOfTheOlderFormGoOverAsTheyWere) {
 TEST(OlderForm, TheFirstLoginSealsTheUsersValuesInPlace) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("SystemData.dat"));
-    testfiles::writeAll(
-        path, testfiles::unscrambled(testfiles::readAll(QStringLiteral(OMBRIVO_LEGACY_FIXTURE))));
+    testfiles::writeAll(path, testfiles::readAll(QStringLiteral(OMBRIVO_LEGACY_FIXTURE)));
     auto vault = Vault::open(path);
     EXPECT_EQ(vault->users().names(), QStringList({kAlice, QStringLiteral("o'brien")}));
     EXPECT_FALSE(vault->users().login(kAlice, QStringLiteral("wrong-pw")));

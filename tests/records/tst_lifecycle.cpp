@@ -85,7 +85,7 @@ private slots:
             return;
 
         // The backup lies at rest like the data file: only unscrambled does it open.
-        QVERIFY_THROWS_EXCEPTION(VaultError, Vault::open(target));
+        QVERIFY_THROWS_EXCEPTION(VaultError, Database::open(target, Database::Form::Plain));
         std::unique_ptr<Vault> backup = datafile::open(target, {});
         QCOMPARE(backup->users().names(), QStringList({"alice", "bob"}));
         std::optional<Session> session =

@@ -15,6 +15,7 @@ namespace {
 
 using testfiles::readAll;
 using testfiles::scrambled;
+using testfiles::unscrambled;
 using testfiles::writeAll;
 
 // A data file at rest, as the program leaves it, with one registered user.
@@ -26,7 +27,7 @@ struct DataFolder {
     DataFolder() {
         const QString scratch = folder.filePath(QStringLiteral("scratch.dat"));
         Vault::create(scratch);
-        emptyTemplate = scrambled(readAll(scratch));
+        emptyTemplate = readAll(scratch); // written scrambled, as every file of ours
         QFile::remove(scratch);
     }
     QStringList entries() const {
@@ -42,24 +43,51 @@ TEST(DataFile, FirstStartWritesTheTemplateAndOpensIt) {
         vault->setKdfParams(crypto::KdfParams::minimal());
         vault->users().registerUser(QStringLiteral("alice"), QStringLiteral("secret1"),
                                     QDate(2026, 1, 1), d.folder.path());
+        // While it is in use the file on disk is the scrambled database: it does not open as
+        // it is.
+        EXPECT_THROW(Database::open(d.path, Database::Form::Plain), VaultError);
     }
-    datafile::scramble(d.path);
     EXPECT_EQ(d.entries(), QStringList{QStringLiteral("SystemData.dat")});
-    // At rest the file is the scrambled database: it does not open as it is.
-    EXPECT_THROW(Vault::open(d.path), VaultError);
+    EXPECT_THROW(Database::open(d.path, Database::Form::Plain), VaultError);
+    EXPECT_FALSE(datafile::isUnscrambled(d.path));
     auto vault = datafile::open(d.path, d.emptyTemplate);
     EXPECT_EQ(vault->users().names(), QStringList{QStringLiteral("alice")});
 }
 
-TEST(DataFile, AFileLeftUnscrambledByACrashOpensAsItIs) {
+// The scrambling VFS and clsSimpleXOR are one transform: a file written through the one is the
+// other applied to the plain database, and the other way round.
+TEST(DataFile, TheVfsWritesWhatTheScramblerMakesOfThePlainFile) {
     DataFolder d;
-    datafile::open(d.path, d.emptyTemplate).reset(); // as if the program died while running
-    const QByteArray before = readAll(d.path);
+    {
+        auto vault = datafile::open(d.path, d.emptyTemplate);
+        vault->setKdfParams(crypto::KdfParams::minimal());
+        vault->users().registerUser(QStringLiteral("alice"), QStringLiteral("secret1"),
+                                    QDate(2026, 1, 1), d.folder.path());
+    }
+    const QString plain = d.folder.filePath(QStringLiteral("plain.dat"));
+    writeAll(plain, unscrambled(readAll(d.path)));
+    EXPECT_EQ(Database::open(plain, Database::Form::Plain)
+                  ->connection()
+                  .scalarText("SELECT group_concat(UserName) FROM sysuser"),
+              QStringLiteral("alice"));
+    // And a plain database, scrambled by clsSimpleXOR, opens through the VFS.
+    QFile::remove(d.path);
+    writeAll(d.path, scrambled(readAll(plain)));
+    EXPECT_EQ(Vault::open(d.path)->users().names(), QStringList{QStringLiteral("alice")});
+}
+
+TEST(DataFile, AFileAnEarlierVersionLeftUnscrambledIsScrambledOnce) {
+    DataFolder d;
+    datafile::open(d.path, d.emptyTemplate).reset();
+    // What an earlier version's run (or its crash) left: the database as it is.
+    writeAll(d.path, unscrambled(readAll(d.path)));
+    ASSERT_TRUE(datafile::isUnscrambled(d.path));
     auto vault = datafile::open(d.path, d.emptyTemplate);
+    EXPECT_TRUE(vault->users().names().isEmpty());
     vault.reset();
-    EXPECT_EQ(readAll(d.path), before) << "an unscrambled file must not be scrambled again";
-    datafile::scramble(d.path);
-    EXPECT_NO_THROW(datafile::open(d.path, d.emptyTemplate));
+    EXPECT_FALSE(datafile::isUnscrambled(d.path));
+    EXPECT_THROW(Database::open(d.path, Database::Form::Plain), VaultError);
+    EXPECT_EQ(d.entries(), QStringList{QStringLiteral("SystemData.dat")});
 }
 
 // Every bad data file gives an error and stays byte for byte as it was, with nothing left
@@ -71,7 +99,6 @@ TEST_P(BadDataFile, IsReportedAndLeftUntouched) {
     QByteArray good;
     {
         datafile::open(d.path, d.emptyTemplate).reset();
-        datafile::scramble(d.path);
         good = readAll(d.path);
     }
     const std::string kind = GetParam();

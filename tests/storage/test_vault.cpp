@@ -1,8 +1,10 @@
+#include "TestFiles.h"
 #include "VaultFixture.h"
 
 #include "records/CategoryStore.h"
 #include "records/RecordStore.h"
 #include "storage/Schema.h"
+#include "storage/ScrambleVfs.h"
 #include "storage/Sqlite.h"
 
 #include <QDir>
@@ -162,8 +164,8 @@ TEST(Vault, NothingReadableOnDisk) {
 
 // The key is stretched once per salt and handed to SQLCipher raw; the files must stay the ones
 // the database password opens by itself (with the page size they were written with), in both
-// directions, or older files and backups are lost. A file of the library's earlier page size
-// still opens as a data file.
+// directions (through the scrambling of the bytes on disk), or older files and backups are lost. A
+// file of the library's earlier page size still opens as a data file.
 TEST(Vault, TheDatabasePasswordAloneOpensEveryFileWritten) {
     QTemporaryDir folder;
     const QString older = folder.filePath(QStringLiteral("older.dat"));
@@ -172,6 +174,8 @@ TEST(Vault, TheDatabasePasswordAloneOpensEveryFileWritten) {
             sql::Connection::open(older, sql::Connection::Mode::Create, Vault::kDatabaseKey);
         schema::create(db);
     }
+    // At rest, as every file of ours.
+    testfiles::writeAll(older, testfiles::scrambled(testfiles::readAll(older)));
     auto vault = Vault::open(older);
     vault->setKdfParams(crypto::KdfParams::minimal());
     vault->users().registerUser(QStringLiteral("alice"), kPassword, QDate(2026, 12, 10),
@@ -186,7 +190,7 @@ TEST(Vault, TheDatabasePasswordAloneOpensEveryFileWritten) {
         SCOPED_TRACE(path.toStdString());
         sql::Connection db =
             sql::Connection::open(path, sql::Connection::Mode::ReadWrite, Vault::kDatabaseKey,
-                                  path == older ? 0 : Vault::kPageSize);
+                                  path == older ? 0 : Vault::kPageSize, scramblevfs::name());
         EXPECT_TRUE(schema::isPresent(db));
         EXPECT_EQ(db.scalarText("PRAGMA page_size").toInt(),
                   path == older ? Vault::kOlderPageSize : Vault::kPageSize);

@@ -78,8 +78,11 @@ const std::map<std::string, Scenario> &scenarios() {
          [](const QString &folder) -> Operation {
              return [folder] { g_running.started = startUp(folder); };
          }},
-        // The program's own end: the key goes, the database closes, the file is scrambled and
-        // the lock is given up.
+        {"start-unscrambled",
+         [](const QString &folder) -> Operation {
+             return [folder] { g_running.started = startUp(folder); };
+         }},
+        // The program's own end: the key goes, the database closes and the lock is given up.
         {"exit",
          [](const QString &folder) -> Operation {
              startAndLogin(folder);
@@ -95,8 +98,8 @@ const std::map<std::string, Scenario> &scenarios() {
              g_running.started = startUp(folder);
              return [folder] { g_running.started->vault()->compact(compactTemporaryIn(folder)); };
          }},
-        // As the restore window: the backup opens, bob's categories, records and settings
-        // replace alice's, and the private copy goes away.
+        // As the restore window: the backup opens where it lies, and bob's categories, records
+        // and settings replace alice's.
         {"restore",
          [](const QString &folder) -> Operation {
              startAndLogin(folder);

@@ -2,8 +2,7 @@
 #include "VaultFixture.h"
 
 #include "records/RecordStore.h"
-#include "storage/clsSimpleXOR.h"
-#include "vault/DataFile.h"
+#include "vault/Vault.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,8 +19,7 @@ bool backupOpens(const QString &backup, const QString &scratch) {
     QFile in(backup);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = in.readAll();
-    clsSimpleXOR().DecryptByte(bytes, QString::fromLatin1(datafile::kScrambleKey));
+    const QByteArray bytes = in.readAll();
     QFile::remove(scratch);
     QFile out(scratch);
     if (!out.open(QIODevice::WriteOnly))

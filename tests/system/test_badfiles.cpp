@@ -138,7 +138,6 @@ GoodFile goodDataFile(const QString &folder) {
                                     {}});
         good.pageSize = pragma(vault->connection(), "PRAGMA page_size").toLongLong();
     }
-    datafile::scramble(path);
     good.scrambled = readAll(path);
     QFile::remove(path);
     return good;
@@ -169,7 +168,7 @@ std::vector<BadStart> badStarts() {
         {"half", cut([](const GoodFile &g) { return g.scrambled.size() / 2; }), damaged},
         {"all but the last byte", cut([](const GoodFile &g) { return g.scrambled.size() - 1; }),
          "is truncated"},
-        // A run that crashed leaves the file unscrambled; cut short, it opens no more.
+        // An earlier version left the file unscrambled while it ran; cut short, it opens no more.
         {"not scrambled, all but the last byte",
          [](const QString &p, const GoodFile &g) {
              writeAll(p, xorred(g.scrambled).left(g.scrambled.size() - 1));

@@ -207,8 +207,7 @@ using testfiles::unscrambled;
 using testfiles::writeAll;
 
 struct Fixture {
-    QByteArray running;       // the data file as a started program leaves it on disk
-    QByteArray atRest;        // the same, scrambled
+    QByteArray atRest;        // the data file as the program leaves it on disk, at any time
     QByteArray earlierBackup; // a backup taken before bob's last record
     State state;              // what the data file holds
     State backedUp;           // what the earlier backup holds
@@ -258,7 +257,6 @@ Fixture buildFixture() {
     }
     // The program's own end left the file at rest.
     f.atRest = readAll(dataFileIn(folder.path()));
-    f.running = unscrambled(f.atRest);
 
     QList<QStringList> alice, bob;
     for (const RecordInput &r : kAliceRecords)
@@ -276,7 +274,7 @@ Fixture buildFixture() {
     {
         QTemporaryDir scratch;
         const QString copy = scratch.filePath(QStringLiteral("legacy.dat"));
-        writeAll(copy, unscrambled(f.legacy));
+        writeAll(copy, f.legacy);
         auto legacy = Vault::open(copy);
         f.legacyState = readState(*legacy);
     }
@@ -287,7 +285,7 @@ Fixture buildFixture() {
     f.state[kBob].records << fields(kBobLaterRecord);
 
     // The checks below compare with these models; the files must hold them to begin with.
-    writeAll(dataFileIn(folder.path()), f.running);
+    writeAll(dataFileIn(folder.path()), f.atRest);
     auto vault = Vault::open(dataFileIn(folder.path()));
     if (!matches(readState(*vault), f.state))
         throw std::runtime_error("the fixture does not hold what it was given:\n" +
@@ -303,10 +301,11 @@ const Fixture &fixture() {
 // ---- Scenarios ----
 
 enum class Layout {
-    Empty,   // a first start: no data file
-    AtRest,  // the data file scrambled, as the program leaves it
-    Running, // the data file in use, as a start leaves it
-    Legacy,  // a data file of the older, unsealed form, at rest
+    Empty,       // a first start: no data file
+    AtRest,      // the data file scrambled, as the program leaves it
+    Running,     // the data file in use, as a start leaves it (the same bytes)
+    Unscrambled, // the data file as an earlier version left it while it ran
+    Legacy,      // a data file of the older, unsealed form, at rest
 };
 
 struct Scenario {
@@ -335,6 +334,8 @@ const std::vector<Scenario> &scenarios() {
          .layout = Layout::Empty,
          .after = [](const Fixture &) { return State(); }},
         {.name = "start", .layout = Layout::AtRest},
+        // An earlier version's run left the file unscrambled: the start scrambles it once.
+        {.name = "start-unscrambled", .layout = Layout::Unscrambled},
         {.name = "exit", .layout = Layout::Running, .exits = true},
         {.name = "backup-compact",
          .layout = Layout::Running,
@@ -474,11 +475,24 @@ QString backupTarget(const QString &folder) {
     return backupIn(folder);
 }
 
-// A backup that unscrambles into a data file holding the whole fixture.
+// The data file on disk does not open as it is, with the database password alone (looked at in
+// a copy: opened where it lies, its journal might be taken for a stale one).
+void expectScrambled(const QString &folder, const char *when) {
+    const QString path = dataFileIn(folder);
+    if (!QFile::exists(path))
+        return;
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("copy.dat"));
+    writeAll(copy, readAll(path));
+    EXPECT_THROW(Database::open(copy, Database::Form::Plain), VaultError)
+        << "the data file opens unscrambled " << when;
+}
+
+// A backup that opens as a data file holding the whole fixture.
 void expectCompleteBackup(const QString &backup, const State &expected, const char *what) {
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(QStringLiteral("backup.dat"));
-    writeAll(copy, scrambled(readAll(backup)));
+    writeAll(copy, readAll(backup));
     try {
         auto vault = Vault::open(copy);
         const State held = readState(*vault);
@@ -498,7 +512,9 @@ void prepare(const Scenario &scenario, const QString &folder) {
     if (scenario.layout == Layout::AtRest)
         writeAll(dataFileIn(folder), f.atRest);
     if (scenario.layout == Layout::Running)
-        writeAll(dataFileIn(folder), f.running);
+        writeAll(dataFileIn(folder), f.atRest);
+    if (scenario.layout == Layout::Unscrambled)
+        writeAll(dataFileIn(folder), unscrambled(f.atRest));
     if (scenario.layout == Layout::Legacy)
         writeAll(dataFileIn(folder), f.legacy);
     if (scenario.earlierBackup)
@@ -512,7 +528,7 @@ void prepare(const Scenario &scenario, const QString &folder) {
 bool isDeadJournal(const QString &folder, const QString &name) {
     if (name != QLatin1String(datafile::kFileName) + QLatin1String("-journal"))
         return false;
-    const QByteArray bytes = readAll(QDir(folder).filePath(name));
+    const QByteArray bytes = unscrambled(readAll(QDir(folder).filePath(name)).left(1));
     return bytes.isEmpty() || bytes.at(0) == 0;
 }
 
@@ -548,8 +564,11 @@ void check(const Scenario &scenario, const QString &folder, bool finished) {
 
     if (finished && scenario.exits) {
         EXPECT_FALSE(QFile::exists(lockFileIn(folder))) << "the lock stays after the exit";
-        EXPECT_THROW(Vault::open(dataFileIn(folder)), VaultError)
-            << "the data file is not scrambled after the exit";
+    }
+    // Whenever the program was killed, the file on disk was scrambled (but where it began as an
+    // earlier version left it, and the start had not yet scrambled it).
+    if (scenario.layout != Layout::Unscrambled || finished) {
+        expectScrambled(folder, "after the kill");
     }
 
     Started started;
@@ -614,7 +633,9 @@ void check(const Scenario &scenario, const QString &folder, bool finished) {
             << "the restore wrote to the backup it read";
     }
 
+    expectScrambled(folder, "while the program runs");
     started->stop();
+    expectScrambled(folder, "after the exit");
     const QStringList left = strayEntries(scenario, folder);
     EXPECT_TRUE(left.isEmpty()) << "left in the folder: "
                                 << left.join(QStringLiteral(", ")).toStdString();

@@ -34,7 +34,7 @@ protected:
         return process;
     }
 
-    // The program is up once it holds the lock and the file is no longer scrambled.
+    // The program is up once it holds the lock and the data file is there.
     bool waitUntilRunning(QProcess &process) {
         for (int i = 0; i < 300; ++i) {
             if (process.state() != QProcess::Running)
@@ -50,11 +50,11 @@ protected:
     }
 
     void expectAtRestAndWhole(const QStringList &users) {
-        EXPECT_THROW(Vault::open(dataFile), VaultError) << "the file is not scrambled";
+        EXPECT_THROW(Database::open(dataFile, Database::Form::Plain), VaultError)
+            << "the file is not scrambled";
         auto vault = datafile::open(dataFile, {});
         EXPECT_EQ(vault->users().names(), users);
         vault.reset();
-        datafile::scramble(dataFile);
     }
 };
 
@@ -82,7 +82,6 @@ TEST_F(Process, KilledWhileRunningThenStartsAgain) {
         vault->users().registerUser(QStringLiteral("alice"), QStringLiteral("Secret1"),
                                     QDate(2026, 1, 1), folder.path());
         vault.reset();
-        datafile::scramble(dataFile);
     }
     auto process = launch();
     ASSERT_TRUE(waitUntilRunning(*process));

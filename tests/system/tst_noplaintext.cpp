@@ -137,10 +137,10 @@ private:
         const QByteArray raw = readAll(path);
         searchBytes(path + QStringLiteral(", its bytes"), raw, found);
         searchBytes(path + QStringLiteral(", unscrambled"), unscrambled(raw), found);
-        // As the program opens a file: as it is (with what a crash left beside it), and
-        // unscrambled.
-        dumpDatabase(path, raw, true, QStringLiteral("as it is"), found);
-        dumpDatabase(path, unscrambled(raw), false, QStringLiteral("unscrambled"), found);
+        // As the program opens a file: as it is and unscrambled, each with what a crash left
+        // beside it.
+        dumpDatabase(path, raw, true, false, QStringLiteral("as it is"), found);
+        dumpDatabase(path, unscrambled(raw), true, true, QStringLiteral("unscrambled"), found);
         if (path.endsWith(QLatin1String(".conf")) || path.endsWith(QLatin1String(".ini"))) {
             QSettings settings(path, QSettings::IniFormat);
             for (const QString &key : settings.allKeys())
@@ -151,14 +151,16 @@ private:
 
     // Opens a copy of `bytes` with the database key and reads every row of every table.
     void dumpDatabase(const QString &path, const QByteArray &bytes, bool withJournals,
-                      const QString &view, Findings &found) {
+                      bool unscrambleJournals, const QString &view, Findings &found) {
         QTemporaryDir scratch;
         const QString copy = scratch.filePath(QStringLiteral("copy.db"));
         writeAll(copy, bytes);
         if (withJournals)
             for (const char *suffix : {"-journal", "-wal"})
                 if (QFileInfo::exists(path + QLatin1String(suffix)))
-                    writeAll(copy + QLatin1String(suffix), readAll(path + QLatin1String(suffix)));
+                    writeAll(copy + QLatin1String(suffix),
+                             unscrambleJournals ? unscrambled(readAll(path + QLatin1String(suffix)))
+                                                : readAll(path + QLatin1String(suffix)));
         const QString where = QStringLiteral("%1, %2 as a database").arg(path, view);
         for (const int pageSize : {Vault::kPageSize, Vault::kOlderPageSize})
             if (dumpTables(copy, pageSize, where, found))
@@ -403,7 +405,7 @@ private slots:
     }
 
     // The real executable, logged in under an X server of the test's own, gets a new record and
-    // is killed: the data file stays unscrambled, and it and whatever lies beside it hold no
+    // is killed: the data file stays scrambled, and it and whatever lies beside it hold no
     // secret in the clear.
     void killedWhileLoggedInLeavesNoSecretOnDisk() {
         for (const char *tool : {"Xvfb", "xdotool"})
@@ -445,7 +447,6 @@ private slots:
             due.AutoBackup = 1;
             vault->users().saveSettings(*alice, due);
         }
-        datafile::scramble(dataFile);
         writeAll(config + QStringLiteral("/Ombrivo.conf"), "[login]\nuser=alice\n");
 
         // The server picks a free display and writes its number once it takes clients.
@@ -534,7 +535,7 @@ private slots:
         QVERIFY2(found.visible.isEmpty(), qPrintable(report(found.visible)));
         QVERIFY2(decodedFile(found, dataFile), qPrintable(report(found.decoded)));
 
-        // The record had reached the file, which opens as it is, as the next start uses it.
+        // The record had reached the file, which opens as the next start uses it.
         {
             std::unique_ptr<Vault> vault = Vault::open(dataFile);
             std::optional<Session> alice = vault->users().login(QStringLiteral("alice"), login);
