@@ -9,6 +9,7 @@
 
 #include "app/Application.h"
 #include "maintenance/Backup.h"
+#include "maintenance/Restore.h"
 #include "records/FrmMain.h"
 #include "records/RecordModel.h"
 #include "records/RecordStore.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -94,8 +97,8 @@ long residentKilobytes() {
     return 0;
 }
 
-// From the start of the program (data file at rest) until the login window is on screen: the
-// lock, unscrambling and opening the data file, and building the login window.
+// From the start of the program until the login window is on screen, in this process: the lock,
+// opening the data file and building the login window (bench_start measures it from exec).
 void BM_StartToLoginWindow(benchmark::State &state) {
     TestEnvironment env;
     Vault::create(env.dataFile());
@@ -112,7 +115,7 @@ void BM_StartToLoginWindow(benchmark::State &state) {
         }
         QApplication::processEvents();
         state.PauseTiming();
-        application.quit();  // scrambles the file again for the next round
+        application.quit();  // closes the file and gives up the lock for the next round
         cipherkey::forget(); // and the next round stretches the database key, as a new process
         state.ResumeTiming();
     }
@@ -247,7 +250,52 @@ void BM_MemoryWith100kRecords(benchmark::State &state) {
 }
 BENCHMARK(BM_MemoryWith100kRecords)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The manual backup of a 100,000-record vault: compacted export, scrambled, renamed into place.
+// The orderly end of the program logged in to a 100,000-record vault: from the moment the exit
+// question is answered until the program has finished (windows closed, session and key gone,
+// data file closed, lock given up). Each round starts the program on a copy of the corpus and
+// logs in first.
+void BM_ExitAfterTheQuestion(benchmark::State &state) {
+    Corpus &c = corpus(int(state.range(0)));
+    for (auto _ : state) {
+        TestEnvironment env;
+        QString error;
+        if (!BackupDatabase(*c.vault, env.dataFile(), false, &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+        Application application(env.services());
+        if (!application.start()) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        FrmLogin *login = application.loginWindow();
+        auto *user = login->findChild<QComboBox *>(QStringLiteral("CbUser"));
+        user->setCurrentIndex(user->findText(kUser));
+        login->findChild<QLineEdit *>(QStringLiteral("TxtPass"))->setText(kPassword);
+        login->findChild<QPushButton *>(QStringLiteral("CmdLogin"))->click();
+        QApplication::processEvents();
+        if (!application.mainWindow()) {
+            state.SkipWithError("the login failed");
+            break;
+        }
+        QElapsedTimer answered;
+        env.messages.onShow = [&](const RecordingMessageService::Shown &) { answered.start(); };
+        bool finished = false;
+        QObject::connect(&application, &Application::finished, [&] { finished = true; });
+        application.mainWindow()->findChild<QPushButton *>(QStringLiteral("CmdQuit"))->click();
+        while (!finished)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        state.SetIterationTime(answered.isValid() ? double(answered.nsecsElapsed()) / 1e9 : 0);
+    }
+}
+BENCHMARK(BM_ExitAfterTheQuestion)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The manual backup of a 100,000-record vault: compacted export (scrambled as it is written),
+// renamed into place.
 void BM_CompactedBackup(benchmark::State &state) {
     Corpus &c = corpus(int(state.range(0)));
     const QString target = c.env.folder.filePath(QStringLiteral("SystemDataBackup.dat"));
@@ -261,6 +309,34 @@ void BM_CompactedBackup(benchmark::State &state) {
     state.counters["file_MB"] = double(QFileInfo(target).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_CompactedBackup)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Opening a 100,000-record backup for a restore and listing its users: read where it lies, so
+// nothing is written (`written_MB` counts what appeared in its folder).
+void BM_OpenBackupForRestore(benchmark::State &state) {
+    Corpus &c = corpus(int(state.range(0)));
+    QTemporaryDir folder;
+    const QString backup = folder.filePath(QStringLiteral("backup.dat"));
+    QString error;
+    if (!BackupDatabase(*c.vault, backup, false, &error)) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    const auto besides = [&] {
+        qint64 bytes = 0;
+        for (const QFileInfo &info : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden))
+            bytes += info.size();
+        return bytes;
+    };
+    const qint64 before = besides();
+    qint64 written = 0;
+    for (auto _ : state) {
+        std::unique_ptr<BackupFile> file = BackupFile::open(backup, c.env.folder.path());
+        benchmark::DoNotOptimize(file->users());
+        written = std::max(written, besides() - before);
+    }
+    state.counters["written_MB"] = double(written) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_OpenBackupForRestore)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <future>
 
 namespace {
 QByteArray scrambledTemplate() {
@@ -26,7 +27,7 @@ Application::Application(const Services &services, QObject *parent)
     : QObject(parent), m_services(services) {}
 
 Application::~Application() {
-    // Whatever ended the event loop, the file must not stay unscrambled.
+    // Whatever ended the event loop, the data file is closed and the lock given up.
     if (!m_finished && m_folder)
         shutdown(m_exitCode);
 }
@@ -72,7 +73,13 @@ bool Application::start() {
 
     Vault *vault = nullptr;
     try {
-        vault = &m_folder->open(scrambledTemplate());
+        // The data file opens on a second thread (stretching the database key is most of it)
+        // while this one draws what the login window shows first; nothing else uses the
+        // folder or the file meanwhile.
+        std::future<Vault *> opening = std::async(
+            std::launch::async, [this] { return &m_folder->open(scrambledTemplate()); });
+        FrmLogin::prepareArtwork();
+        vault = opening.get();
     } catch (const std::exception &error) {
         m_folder.reset();
         fail(tr("数据文件 %1 无法打开,程序不能运行.文件未作任何改动.")
@@ -131,7 +138,7 @@ void Application::shutdown(int exitCode) {
         try {
             m_folder->stop();
         } catch (const std::exception &error) {
-            // The file stays unscrambled but whole; the next start uses it as it is.
+            // The file on disk stays whole and scrambled whatever failed here.
             m_services.messages.show(nullptr, MessageService::Icon::Exclamation, tr("提示"),
                                      tr("数据文件无法加密保存.") + QLatin1Char('\n') +
                                          QString::fromUtf8(error.what()),

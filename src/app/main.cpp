@@ -36,8 +36,8 @@ bool hasDisplay() {
 }
 
 #ifdef Q_OS_UNIX
-// A termination signal (log-out, shutdown, Ctrl+C) ends the program in order, so the data
-// file is scrambled again. The handler only writes a byte; the event loop does the rest.
+// A termination signal (log-out, shutdown, Ctrl+C) ends the program in order: the data
+// file closed, the lock given up. The handler only writes a byte; the event loop does the rest.
 int signalPipe[2] = {-1, -1};
 
 void onSignal(int) {

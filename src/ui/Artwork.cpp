@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPainterPath>
 
 namespace artwork {
@@ -48,12 +49,24 @@ QImage markImage(int side) {
 
 QIcon appIcon() {
     QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(mark(side));
+    for (int side : {16, 24, 32, 48, 64, 128}) {
+        // Drawn once per process: every window shows it.
+        const QString key = QStringLiteral("ombrivo-mark-%1").arg(side);
+        QPixmap pixmap;
+        if (!QPixmapCache::find(key, &pixmap)) {
+            pixmap = mark(side);
+            QPixmapCache::insert(key, pixmap);
+        }
+        icon.addPixmap(pixmap);
+    }
     return icon;
 }
 
 QPixmap logo(const QSize &size) {
+    const QString key = QStringLiteral("ombrivo-logo-%1x%2").arg(size.width()).arg(size.height());
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     QPixmap pixmap(size);
     pixmap.fill(QColor(232, 242, 252));
     QPainter painter(&pixmap);
@@ -69,6 +82,8 @@ QPixmap logo(const QSize &size) {
     painter.drawText(QRectF(margin * 2 + side, 0, size.width() - side - margin * 3, size.height()),
                      Qt::AlignVCenter | Qt::AlignLeft,
                      QCoreApplication::translate("artwork", "Ombrivo 密码管理"));
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

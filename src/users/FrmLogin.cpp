@@ -19,6 +19,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+const QSize kLogoSize(360, 72);
+}
+
+void FrmLogin::prepareArtwork() {
+    artwork::appIcon();
+    artwork::logo(kLogoSize);
+}
+
 FrmLogin::FrmLogin(Vault &vault, const Services &services, QWidget *parent)
     : QDialog(parent), m_vault(vault), m_services(services) {
     setObjectName(QStringLiteral("FrmLogin"));
@@ -27,7 +36,7 @@ FrmLogin::FrmLogin(Vault &vault, const Services &services, QWidget *parent)
 
     m_PicLogo = new QLabel(this);
     m_PicLogo->setObjectName(QStringLiteral("PicLogo"));
-    m_PicLogo->setPixmap(artwork::logo(QSize(360, 72)));
+    m_PicLogo->setPixmap(artwork::logo(kLogoSize));
     m_PicLogo->setCursor(Qt::PointingHandCursor);
     m_PicLogo->installEventFilter(this);
 

@@ -17,6 +17,9 @@ class Vault;
 class FrmLogin : public QDialog {
     Q_OBJECT
 public:
+    // Draws the logo and icon the window shows (once per process), so that a start can do
+    // it while the data file opens.
+    static void prepareArtwork();
     FrmLogin(Vault &vault, const Services &services, QWidget *parent = nullptr);
     ~FrmLogin() override;
 
