@@ -76,8 +76,8 @@ bool Application::start() {
         // The data file opens on a second thread (stretching the database key is most of it)
         // while this one draws what the login window shows first; nothing else uses the
         // folder or the file meanwhile.
-        std::future<Vault *> opening = std::async(
-            std::launch::async, [this] { return &m_folder->open(scrambledTemplate()); });
+        std::future<Vault *> opening =
+            std::async(std::launch::async, [this] { return &m_folder->open(scrambledTemplate()); });
         FrmLogin::prepareArtwork();
         vault = opening.get();
     } catch (const std::exception &error) {

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace artwork {
 
