@@ -5,6 +5,7 @@
 #include "records/FrmMain.h"
 #include "ui/AfterDialogs.h"
 #include "ui/KeyDerivation.h"
+#include "ui/ScreenLockWatch.h"
 #include "users/FrmLogin.h"
 #include "users/Session.h"
 #include "vault/DataFolder.h"
@@ -56,6 +57,15 @@ bool Application::start() {
         return false;
     }
 
+    // Nothing in a folder that others may change is touched, not even the lock file.
+    if (const std::optional<QString> why = DataFolder::unsafe(m_services.appPath)) {
+        fail(tr("数据文件夹 %1 "
+                "属于其他用户或其他用户可以写入,程序不能运行.文件夹中的文件未作任何改动.")
+                     .arg(QDir::toNativeSeparators(m_services.appPath)) +
+                 QLatin1Char('\n') + *why,
+             1);
+        return false;
+    }
     m_folder = std::make_unique<DataFolder>(m_services.appPath);
     const instancelock::Result locked = m_folder->lock();
     if (locked != instancelock::Result::Taken) {
@@ -110,6 +120,9 @@ void Application::showMain(std::shared_ptr<Session> session) {
     m_folder->vault()->setKeyDeriver({});
     m_main = new FrmMain(*m_folder->vault(), m_session, m_services);
     m_main->setAttribute(Qt::WA_DeleteOnClose);
+    if (!m_screenWatch)
+        m_screenWatch = new ScreenLockWatch(this);
+    connect(m_screenWatch, &ScreenLockWatch::screenLocked, m_main, &FrmMain::screenLocked);
     connect(
         m_main, &FrmMain::unloaded, this, [this] { shutdown(0); }, Qt::QueuedConnection);
     m_main->show();
@@ -147,7 +160,9 @@ void Application::shutdown(int exitCode) {
         }
         m_folder.reset();
     }
-    if (clearClipboard)
-        m_services.clipboard.clear();
+    // What the program copied leaves the clipboard while it is still there: when the user
+    // asked for it, or when a copied password still waits for its time to be up.
+    if (clearClipboard || m_services.clipboard.secretPending())
+        m_services.clipboard.clearOwn();
     emit finished(m_exitCode);
 }

@@ -11,11 +11,12 @@
 #include <optional>
 
 class DataFolder;
+class ScreenLockWatch;
 class Session;
 class Vault;
 
-// The start-up sequence and the orderly end: one instance per data folder, the data file
-// unscrambled and held open while the program runs, and scrambled again whenever it ends.
+// The start-up sequence and the orderly end: one instance per data folder, the data file held
+// open while the program runs (scrambled on disk all the while), closed whenever it ends.
 class Application : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +51,7 @@ private:
     std::shared_ptr<Session> m_session;
     QPointer<FrmLogin> m_login;
     QPointer<FrmMain> m_main;
+    ScreenLockWatch *m_screenWatch = nullptr;
     std::optional<crypto::KdfParams> m_kdf;
     int m_exitCode = 0;
     bool m_finished = false;

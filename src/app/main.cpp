@@ -18,11 +18,31 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
 #endif
 
 namespace {
+
+// First of all, before any secret exists: every file and folder this process makes is its
+// user's alone, and no core dump (nor another process of the same user, through ptrace or
+// /proc) gets at its memory. A build with AddressSanitizer keeps the process dumpable, which
+// its leak check needs.
+void harden() {
+#ifdef Q_OS_UNIX
+    ::umask(077);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+#endif
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__)
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
+}
 
 // Without a display Qt would abort with a long diagnostic; say it in one sentence instead.
 bool hasDisplay() {
@@ -84,6 +104,7 @@ std::optional<int> answerArguments(int argc, char *argv[]) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    harden();
     if (argc > 1) {
         if (const std::optional<int> exitCode = answerArguments(argc, argv))
             return *exitCode;

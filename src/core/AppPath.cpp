@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -43,7 +44,10 @@ QString AppPath() {
             qEnvironmentVariable("OMBRIVO_HOME"), QCoreApplication::applicationDirPath(),
             QStringLiteral(OMBRIVO_INSTALL_BINDIR),
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-        QDir().mkpath(folder);
+        // A folder made here is its user's alone.
+        if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
         return folder;
     }();
     return path;

@@ -58,8 +58,9 @@ Result Lock::take() {
     // A holder removes the file before letting go, so a lock won on a file that is no longer
     // the one at the path locks nothing: open the path again and retry.
     for (;;) {
-        // Not inherited: a program started from here must not keep the lock alive.
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // Not inherited: a program started from here must not keep the lock alive. A link
+        // planted at the name is not followed.
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)
             return Result::Unusable;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -73,6 +74,8 @@ Result Lock::take() {
             opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
             m_handle = std::make_unique<Handle>();
             m_handle->fd = fd;
+            // A lock file an earlier version left readable by others becomes its user's alone.
+            ::fchmod(fd, 0600);
             break;
         }
         ::close(fd);

@@ -1,10 +1,21 @@
 #include "core/SettingsStore.h"
 
+#include <QFile>
 #include <QSettings>
 
 namespace {
 const QString kLastUserKey = QStringLiteral("login/user");
+
+// Written anew at each change: the file is its user's alone (the program's umask makes it so
+// from the start; this keeps a file an earlier version wrote, or one written under another
+// umask, from staying readable by others).
+void keepPrivate(QSettings &settings) {
+    settings.sync();
+    if (QFile::exists(settings.fileName()))
+        QFile::setPermissions(settings.fileName(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
+} // namespace
 
 SettingsStore::SettingsStore()
     : m_settings(std::make_unique<QSettings>(QStringLiteral("Ombrivo"))) {}
@@ -20,10 +31,10 @@ QString SettingsStore::lastUser() const {
 
 void SettingsStore::setLastUser(const QString &name) {
     m_settings->setValue(kLastUserKey, name);
-    m_settings->sync();
+    keepPrivate(*m_settings);
 }
 
 void SettingsStore::forgetLastUser() {
     m_settings->remove(kLastUserKey);
-    m_settings->sync();
+    keepPrivate(*m_settings);
 }

@@ -73,6 +73,14 @@ void BackupFile::restoreInto(Vault &live, const Session &session, const QString 
     } catch (const crypto::CryptoError &) {
         refuse(tr("备份文件中该用户的数据无法解密,现有数据没有改动."));
     }
+    // Where the automatic backup goes and whether the program starts with the desktop are never
+    // taken from a backup: a crafted one could aim the next backup at a file of the user's or
+    // start something of its own. They stay as the live user has them.
+    if (replaceSettings) {
+        const UserSettings current = live.users().settings(session);
+        dump.settings.AutoBackupPath = current.AutoBackupPath;
+        dump.settings.WinRun = current.WinRun;
+    }
     for (StoredCategory &category : dump.categories)
         category.typeId = userdata::newRowId();
     for (PlainRecord &record : dump.records)

@@ -19,7 +19,8 @@ void AutoLock::tick() {
     if (!m_timer.isActive())
         return;
     ++m_count;
-    if (m_count != 0 && m_minutes == double(m_count)) {
+    // Reached, not met exactly: a fractional or lowered setting locks at the next minute.
+    if (m_minutes > 0 && double(m_count) >= m_minutes) {
         m_timer.stop();
         emit lockDue();
     }

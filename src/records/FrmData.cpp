@@ -10,7 +10,9 @@
 #include "ui/Artwork.h"
 #include "ui/DialogButtons.h"
 #include "ui/StrengthMeter.h"
+#include "ui/WebAddressOpener.h"
 #include "users/Session.h"
+#include "users/UserStore.h"
 #include "vault/Vault.h"
 
 #include <QComboBox>
@@ -247,7 +249,7 @@ void FrmData::lblNowData_Click() {
 
 void FrmData::lblOpenURL_Click() {
     if (!m_TxtURL->text().isEmpty())
-        m_services.desktop.open(m_TxtURL->text());
+        ui::openWebAddress(m_services, this, m_TxtURL->text());
 }
 
 void FrmData::CmdCancel_Click() {
@@ -336,8 +338,13 @@ bool FrmData::eventFilter(QObject *watched, QEvent *event) {
     }
     if (watched == m_TxtAccountPassword && event->type() == QEvent::MouseButtonDblClick &&
         m_mode == Mode::Look) {
-        m_services.clipboard.clear();
-        m_services.clipboard.setText(m_TxtAccountPassword->text());
+        int seconds = UserSettings().ClipboardSeconds;
+        try {
+            seconds = m_vault.users().settings(m_session).ClipboardSeconds;
+        } catch (const std::exception &) {
+            // the default then
+        }
+        m_services.clipboard.copySecret(m_TxtAccountPassword->text(), seconds);
         m_services.messages.info(this, tr("密码已复制到系统剪贴板!"));
         return true;
     }

@@ -25,6 +25,7 @@
 #include "ui/Artwork.h"
 #include "ui/DialogButtons.h"
 #include "ui/Form1.h"
+#include "ui/WebAddressOpener.h"
 #include "users/FrmLoosenLock.h"
 #include "users/Session.h"
 #include "users/UserStore.h"
@@ -253,7 +254,7 @@ void FrmMain::connectMenus() {
     on("mnuOpenUrl", [this] {
         const int row = selectedRow();
         if (row >= 0 && !m_model->entry(row).URL.isEmpty())
-            m_services.desktop.open(m_model->entry(row).URL);
+            ui::openWebAddress(m_services, this, m_model->entry(row).URL);
     });
     on("mnuCopyShortcut", &FrmMain::copyForShortcuts);
     on("mnuCopyUser", [this] { copyField(RecordModel::AccountIDColumn); });
@@ -292,11 +293,26 @@ void FrmMain::lock() {
     m_autoLock->stop();
     m_trayMenu->item("mnuSet")->setEnabled(false);
     m_trayMenu->item("mnuAbout")->setEnabled(false);
-    // A locked program keeps no secret: the key goes, and with it the list and the paste texts.
+    // A locked program keeps no secret: every window of this one that may show or take a
+    // password closes (an edit in it is given up), a copied password leaves the clipboard
+    // while it is still there, and the key goes, and with it the list and the paste texts.
+    for (QDialog *dialog : findChildren<QDialog *>())
+        if (dialog->isVisible())
+            dialog->reject();
+    m_services.clipboard.clearOwn();
     m_session->lock();
     m_model->setRecords({});
     if (m_globalKeys)
         m_globalKeys->clearPasteTexts();
+}
+
+void FrmMain::screenLocked() {
+    if (!m_settings.LockOnScreenLock || m_IsLock)
+        return;
+    // To the tray, as a minimise takes it, so that coming back asks for the password.
+    if (isVisible() && !(windowState() & Qt::WindowMinimized))
+        showMinimized();
+    lock();
 }
 
 void FrmMain::lockFromMenu() {
@@ -345,13 +361,41 @@ void FrmMain::copyForShortcuts() {
     if (row < 0 || !m_globalKeys)
         return;
     const ListEntry &entry = m_model->entry(row);
+    bool hasPassword = false;
     try {
+        // Opened here only to see that it opens; it is opened again when it is typed.
         QString password = m_model->password(row);
-        m_globalKeys->SetPasteTexts(entry.AccountID, password, entry.URL);
+        hasPassword = !password.isEmpty();
         crypto::wipe(password);
     } catch (const std::exception &) {
         m_services.messages.info(this, tr("密码无法解密,没有复制."));
+        return;
     }
+    // The shortcuts hold which record; each field is read (the password opened) as it is
+    // typed, from the list as it is then: a record deleted or a session locked meanwhile
+    // types nothing.
+    const qint64 id = entry.id;
+    m_globalKeys->setPasteSource(
+        [this, id](int field) -> QString {
+            const ListEntry *record = m_model->record(id);
+            if (!record || m_IsLock)
+                return {};
+            switch (field) {
+            case ShortcutTable::kPasteUser:
+                return record->AccountID;
+            case ShortcutTable::kPastePassword:
+                try {
+                    return m_model->password(*record);
+                } catch (const std::exception &) {
+                    return {};
+                }
+            case ShortcutTable::kPasteUrl:
+                return record->URL;
+            default:
+                return {};
+            }
+        },
+        {!entry.AccountID.isEmpty(), hasPassword, !entry.URL.isEmpty()});
 }
 
 void FrmMain::CmdSet_Click() {
@@ -737,15 +781,14 @@ void FrmMain::copyField(int column) {
     if (row < 0)
         return;
     const ListEntry &entry = m_model->entry(row);
-    m_services.clipboard.clear();
     if (column == RecordModel::AccountIDColumn) {
-        m_services.clipboard.setText(entry.AccountID);
+        m_services.clipboard.copy(entry.AccountID);
     } else if (column == RecordModel::URLColumn) {
-        m_services.clipboard.setText(entry.URL);
+        m_services.clipboard.copy(entry.URL);
     } else {
         try {
             QString password = m_model->password(row);
-            m_services.clipboard.setSecretText(password);
+            m_services.clipboard.copySecret(password, m_settings.ClipboardSeconds);
             crypto::wipe(password);
         } catch (const std::exception &) {
             m_services.messages.info(this, tr("密码无法解密,没有复制."));

@@ -49,6 +49,9 @@ public:
 
     // The lock: while set, bringing the window back asks for the login password first, and
     // the session holds no key and the list no record.
+    // The desktop's screen locked or the machine is going to sleep: locks, when the user's
+    // settings say so.
+    void screenLocked();
     bool IsLock() const { return m_IsLock; }
     void lock();
     // What a click on the tray icon and "显示主界面" do: show the window, or the unlock window

@@ -125,6 +125,16 @@ QString RecordModel::password(int row) const {
     return m_decrypt(entry(row));
 }
 
+const ListEntry *RecordModel::record(qint64 id) const {
+    const auto it = std::lower_bound(m_records.begin(), m_records.end(), id,
+                                     [](const ListEntry &e, qint64 value) { return e.id < value; });
+    return it != m_records.end() && it->id == id ? &*it : nullptr;
+}
+
+QString RecordModel::password(const ListEntry &entry) const {
+    return m_decrypt(entry);
+}
+
 int RecordModel::rowOf(qint64 id) const {
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         if (m_records[m_rows[i]].id == id)

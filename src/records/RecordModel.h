@@ -42,6 +42,9 @@ public:
     const ListEntry &entry(int row) const { return m_records[m_rows[std::size_t(row)]]; }
     // The plain password of a row; decrypted now, not kept.
     QString password(int row) const;
+    // Any record of the list, shown or filtered out; null when there is none with that id.
+    const ListEntry *record(qint64 id) const;
+    QString password(const ListEntry &entry) const;
     int rowOf(qint64 id) const;
     int recordCount() const { return int(m_records.size()); }
 

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -188,6 +189,10 @@ QWidget *FrmSetting::securityPage() {
     m_TxtMinLock = edit("TxtMinLock", page);
     m_ChkShowPassword = check(tr("用星号(*)显示密码"), "ChkShowPassword", page);
     m_ChkClearClipboard = check(tr("退出时清空剪贴板"), "ChkClearClipboard", page);
+    m_TxtClipboardSeconds = new QSpinBox(page);
+    m_TxtClipboardSeconds->setObjectName(QStringLiteral("TxtClipboardSeconds"));
+    m_TxtClipboardSeconds->setRange(0, 3600);
+    m_ChkLockOnScreenLock = check(tr("屏幕锁定或系统休眠时锁定"), "ChkLockOnScreenLock", page);
     auto *grid = new QGridLayout(page);
     auto *minutes = new QLabel(tr("最小化后锁定时间:"), page);
     minutes->setBuddy(m_TxtMinLock);
@@ -197,7 +202,14 @@ QWidget *FrmSetting::securityPage() {
     grid->addWidget(note(tr("注:0分钟为不锁定"), page), 1, 1, 1, 2);
     grid->addWidget(m_ChkShowPassword, 2, 0, 1, 3);
     grid->addWidget(m_ChkClearClipboard, 3, 0, 1, 3);
-    grid->setRowStretch(4, 1);
+    auto *seconds = new QLabel(tr("复制的密码清除时间:"), page);
+    seconds->setBuddy(m_TxtClipboardSeconds);
+    grid->addWidget(seconds, 4, 0);
+    grid->addWidget(m_TxtClipboardSeconds, 4, 1);
+    grid->addWidget(new QLabel(tr("秒"), page), 4, 2);
+    grid->addWidget(note(tr("注:0秒为不自动清除"), page), 5, 1, 1, 2);
+    grid->addWidget(m_ChkLockOnScreenLock, 6, 0, 1, 3);
+    grid->setRowStretch(7, 1);
     grid->setColumnStretch(1, 1);
     return page;
 }
@@ -252,6 +264,8 @@ void FrmSetting::load() {
     m_checking = false;
     m_ChkShowPassword->setChecked(s.ShowPassword);
     m_ChkClearClipboard->setChecked(s.ClearClipboard);
+    m_TxtClipboardSeconds->setValue(s.ClipboardSeconds);
+    m_ChkLockOnScreenLock->setChecked(s.LockOnScreenLock);
     m_TxtShortcutKey[0]->load(s.ShortcutUser);
     m_TxtShortcutKey[1]->load(s.ShortcutPassword);
     m_TxtShortcutKey[2]->load(s.ShortcutURL);
@@ -366,6 +380,8 @@ void FrmSetting::CmdOK_Click() {
     s.MinLockTime = leadingNumber(m_TxtMinLock->text());
     s.ShowPassword = m_ChkShowPassword->isChecked();
     s.ClearClipboard = m_ChkClearClipboard->isChecked();
+    s.ClipboardSeconds = m_TxtClipboardSeconds->value();
+    s.LockOnScreenLock = m_ChkLockOnScreenLock->isChecked();
     s.ShortcutUser = m_TxtShortcutKey[0]->tag();
     s.ShortcutPassword = m_TxtShortcutKey[1]->tag();
     s.ShortcutURL = m_TxtShortcutKey[2]->tag();

@@ -7,6 +7,7 @@
 
 class CategoryPage;
 class QCheckBox;
+class QSpinBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -64,6 +65,8 @@ private:
     QLineEdit *m_TxtMinLock;
     QCheckBox *m_ChkShowPassword;
     QCheckBox *m_ChkClearClipboard;
+    QSpinBox *m_TxtClipboardSeconds;
+    QCheckBox *m_ChkLockOnScreenLock;
     ShortcutBox *m_TxtShortcutKey[4];
     QLabel *m_lblNoShortcuts;
     CategoryPage *m_categories;

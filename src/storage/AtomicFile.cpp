@@ -9,6 +9,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -71,9 +72,34 @@ void removeLeftovers(const QString &target) {
     // A temporary file that was an SQLite database (a compacted copy) may have its rollback
     // journal beside it.
     const QString stem = info.fileName() + QStringLiteral(".??????.tmp");
-    for (const QString &name :
-         folder.entryList({stem, stem + QStringLiteral("-journal")}, QDir::Files | QDir::Hidden))
+    // Only regular files: a link planted under such a name goes nowhere.
+    for (const QString &name : folder.entryList({stem, stem + QStringLiteral("-journal")},
+                                                QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         folder.remove(name);
+}
+
+void createPrivate(const QString &path) {
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) == 0) {
+        if (!S_ISREG(status.st_mode))
+            fail(QStringLiteral("%1 is in the way and is not a file of ours").arg(path));
+        if (::unlink(name.constData()) != 0)
+            fail(QStringLiteral("cannot remove the leftover %1").arg(path));
+    }
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail(QStringLiteral("cannot create %1").arg(path));
+    ::close(fd);
+#else
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fail(QStringLiteral("cannot create %1").arg(path));
+#endif
 }
 
 void write(const QString &target, const QByteArray &bytes) {

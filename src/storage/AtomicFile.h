@@ -16,6 +16,11 @@ void replace(const QString &temporary, const QString &target);
 // Removes the temporary files that a process killed between writeBeside and replace left
 // beside `target`, with any SQLite journal of theirs.
 void removeLeftovers(const QString &target);
+// Creates `path` as a new empty file that only its user may read or write, never through a link:
+// a regular file left at the name by an interrupted run is removed first; anything else there
+// (a link, a folder) is refused. Throws std::runtime_error.
+void createPrivate(const QString &path);
+
 // writeBeside + replace.
 void write(const QString &target, const QByteArray &bytes);
 

@@ -72,6 +72,23 @@ VaultError translate(const sql::Error &error, const QString &path) {
     }
 }
 
+// Limits for a file that did not come from this program's own start: no value, statement or
+// expression beyond what this program's own files ever need, nothing attached.
+void limitForeign(sql::Connection &db) {
+    sqlite3 *handle = db.handle();
+    sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, 4 << 20);
+    sqlite3_limit(handle, SQLITE_LIMIT_SQL_LENGTH, 64 << 10);
+    sqlite3_limit(handle, SQLITE_LIMIT_COLUMN, 64);
+    sqlite3_limit(handle, SQLITE_LIMIT_EXPR_DEPTH, 64);
+    sqlite3_limit(handle, SQLITE_LIMIT_COMPOUND_SELECT, 4);
+    sqlite3_limit(handle, SQLITE_LIMIT_VDBE_OP, 25000);
+    sqlite3_limit(handle, SQLITE_LIMIT_FUNCTION_ARG, 8);
+    sqlite3_limit(handle, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(handle, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 256);
+    sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, 32);
+    sqlite3_limit(handle, SQLITE_LIMIT_TRIGGER_DEPTH, 1);
+}
+
 // An encrypting build answers with its version; plain SQLite ignores the pragma.
 void requireCipher(sql::Connection &db) {
     if (db.scalarText("PRAGMA cipher_version").isEmpty())
@@ -128,6 +145,8 @@ std::unique_ptr<Database> Database::open(const QString &path, Form form, bool re
                 path, readOnly ? sql::Connection::Mode::ReadOnly : sql::Connection::Mode::ReadWrite,
                 view(key), pageSize, scrambled ? scramblevfs::name() : nullptr);
             requireCipher(db);
+            if (readOnly)
+                limitForeign(db);
             // Keep temporary tables and indexes in memory: nothing unencrypted goes beside the
             // file.
             db.exec("PRAGMA temp_store = MEMORY");
@@ -157,6 +176,15 @@ std::unique_ptr<Database> Database::open(const QString &path, Form form, bool re
         db.exec("PRAGMA secure_delete = ON");
         db.exec("PRAGMA journal_size_limit = 0");
         if (readOnly) {
+            // A file anyone may have made (the database password is no secret): its schema
+            // must be one this program wrote and its pages whole before anything is read.
+            if (const std::optional<QString> why = schema::foreignShape(db))
+                throw VaultError(
+                    VaultError::Kind::NotOurs,
+                    QStringLiteral("%1 is not an Ombrivo data file: %2").arg(path, *why));
+            if (db.scalarText("PRAGMA quick_check(1)") != QLatin1String("ok"))
+                throw VaultError(VaultError::Kind::Damaged,
+                                 QStringLiteral("%1 is damaged").arg(path));
             schema::viewAsCurrent(db);
         } else {
             // The first write transaction takes the exclusive lock, and exclusive mode keeps it.
@@ -208,15 +236,14 @@ void Database::exportTo(const QString &target) {
 }
 
 void Database::compact(const QString &temporary) {
-    QFile::remove(temporary);
+    // The live connection may not create files, and an attached database inherits that: the
+    // copy starts as an empty file, made here as its user's alone and never through a link.
     try {
-        // The live connection may not create files, and an attached database inherits that:
-        // the copy starts as an empty file.
-        QFile empty(temporary);
-        if (!empty.open(QIODevice::WriteOnly))
-            throw VaultError(VaultError::Kind::Io,
-                             QStringLiteral("cannot create %1").arg(temporary));
-        empty.close();
+        atomicfile::createPrivate(temporary);
+    } catch (const std::runtime_error &error) {
+        throw VaultError(VaultError::Kind::Io, QString::fromUtf8(error.what()));
+    }
+    try {
         exportTo(temporary);
         // The copy must open as a whole data file before it may take the live file's place.
         Database::open(temporary)->close();

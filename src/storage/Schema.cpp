@@ -2,6 +2,8 @@
 
 #include "storage/Sqlite.h"
 
+#include <QMap>
+#include <QSet>
 #include <vector>
 
 namespace schema {
@@ -49,7 +51,9 @@ CREATE TABLE sysuser (
     KeyMemLimit INTEGER NOT NULL,
     WrappedKey BLOB NOT NULL,
     UserId BLOB,
-    SettingsNonce BLOB
+    SettingsNonce BLOB,
+    ClipboardSeconds INTEGER NOT NULL DEFAULT 10,
+    LockOnScreenLock INTEGER NOT NULL DEFAULT 1
 );
 CREATE UNIQUE INDEX sysuser_name ON sysuser (UserName);
 CREATE TABLE AccountType (
@@ -115,11 +119,17 @@ struct Added {
     const char *table, *column, *type;
 };
 constexpr Added kAdded[] = {
-    {"AccountData", "SearchPinyin", "TEXT"}, {"AccountData", "SearchInitials", "TEXT"},
-    {"sysuser", "UserId", "BLOB"},           {"AccountType", "TypeId", "INTEGER"},
-    {"AccountData", "RecordId", "INTEGER"},  {"AccountData", "RecordKey", "BLOB"},
-    {"sysuser", "SettingsNonce", "BLOB"},    {"AccountType", "TypeNonce", "BLOB"},
+    {"AccountData", "SearchPinyin", "TEXT"},
+    {"AccountData", "SearchInitials", "TEXT"},
+    {"sysuser", "UserId", "BLOB"},
+    {"AccountType", "TypeId", "INTEGER"},
+    {"AccountData", "RecordId", "INTEGER"},
+    {"AccountData", "RecordKey", "BLOB"},
+    {"sysuser", "SettingsNonce", "BLOB"},
+    {"AccountType", "TypeNonce", "BLOB"},
     {"AccountData", "RecordNonce", "BLOB"},
+    {"sysuser", "ClipboardSeconds", "INTEGER NOT NULL DEFAULT 10"},
+    {"sysuser", "LockOnScreenLock", "INTEGER NOT NULL DEFAULT 1"},
 };
 
 } // namespace
@@ -154,6 +164,71 @@ bool upgrade(sql::Connection &db) {
     db.exec(kSealedIndexes);
     transaction.commit();
     return true;
+}
+
+std::optional<QString> foreignShape(sql::Connection &db) {
+    static const QSet<QString> kTables = {QStringLiteral("sysuser"), QStringLiteral("AccountType"),
+                                          QStringLiteral("AccountData")};
+    static const QSet<QString> kIndexes = {
+        QStringLiteral("sysuser_name"),      QStringLiteral("sysuser_id"),
+        QStringLiteral("AccountType_owner"), QStringLiteral("AccountType_user"),
+        QStringLiteral("AccountData_owner"), QStringLiteral("AccountData_user"),
+        QStringLiteral("AccountData_id"),    QStringLiteral("AccountData_key")};
+    // Every column this program's tables have had: the current ones.
+    static const QMap<QString, QSet<QString>> kColumns = [] {
+        QMap<QString, QSet<QString>> columns;
+        QString table;
+        for (const QString &line : QString::fromLatin1(kCreate).split(QLatin1Char('\n'))) {
+            const QString trimmed = line.trimmed();
+            if (trimmed.startsWith(QLatin1String("CREATE TABLE ")))
+                table = trimmed.section(QLatin1Char(' '), 2, 2);
+            else if (!table.isEmpty() && !trimmed.isEmpty() && trimmed.front().isLetter() &&
+                     !trimmed.startsWith(QLatin1String("CREATE")))
+                columns[table].insert(trimmed.section(QLatin1Char(' '), 0, 0));
+        }
+        return columns;
+    }();
+
+    QStringList indexes;
+    sql::Statement objects = db.prepare("SELECT type, name, tbl_name, sql FROM sqlite_master");
+    QSet<QString> tables;
+    while (objects.step()) {
+        const QString type = objects.text(0), name = objects.text(1), table = objects.text(2);
+        if (type == QLatin1String("table") && kTables.contains(name)) {
+            tables.insert(name);
+            continue;
+        }
+        // An index of ours, or one SQLite made for a UNIQUE constraint; never a view, a
+        // trigger or a table of anything else.
+        if (type == QLatin1String("index") && kTables.contains(table) &&
+            (kIndexes.contains(name) ||
+             (objects.isNull(3) && name.startsWith(QLatin1String("sqlite_autoindex_"))))) {
+            if (!objects.isNull(3) &&
+                objects.text(3).contains(QLatin1String(" WHERE "), Qt::CaseInsensitive))
+                return QStringLiteral("the index %1 is partial").arg(name);
+            indexes << name;
+            continue;
+        }
+        return QStringLiteral("it holds the %1 %2").arg(type, name);
+    }
+    if (tables.size() != kTables.size())
+        return QStringLiteral("a table is missing");
+    for (const QString &table : kTables) {
+        sql::Statement columns =
+            db.prepare((QByteArray("PRAGMA table_info(") + table.toUtf8() + ")").constData());
+        while (columns.step())
+            if (!kColumns.value(table).contains(columns.text(1)))
+                return QStringLiteral("%1 has a column %2").arg(table, columns.text(1));
+    }
+    // Indexes over plain columns only: an expression would be run as the index is used.
+    for (const QString &index : indexes) {
+        sql::Statement parts =
+            db.prepare((QByteArray("PRAGMA index_xinfo(\"") + index.toUtf8() + "\")").constData());
+        while (parts.step())
+            if (parts.integer(5) == 1 && parts.integer(1) < 0)
+                return QStringLiteral("the index %1 is on an expression").arg(index);
+    }
+    return std::nullopt;
 }
 
 bool isPresent(sql::Connection &db) {

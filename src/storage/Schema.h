@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace sql {
 class Connection;
@@ -23,6 +25,10 @@ bool upgrade(sql::Connection &db);
 // For a database opened read only: its tables as this version reads them, the columns an older
 // one lacks given as empty, without changing the file.
 void viewAsCurrent(sql::Connection &db);
+// For a database that did not come from this program's own start (a backup a restore reads):
+// why its schema is not one this program wrote (a table, view or trigger of something else, a
+// column no version had, an index that is partial or on an expression), or none.
+std::optional<QString> foreignShape(sql::Connection &db);
 // Whether the database holds the three tables (any version we can read).
 bool isPresent(sql::Connection &db);
 

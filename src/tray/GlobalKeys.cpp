@@ -5,7 +5,11 @@
 #include "storage/Crypto.h"
 #include "tray/VirtualKeys.h"
 
+#include <sodium.h>
+
 namespace {
+const QString kPasteMarker = QStringLiteral("paste");
+
 int maskOfModifier(int modKey) {
     switch (modKey) {
     case vk::LShift:
@@ -27,8 +31,6 @@ GlobalKeys::GlobalKeys(GlobalKeyBackend &backend, std::function<void()> onBossKe
 }
 
 GlobalKeys::~GlobalKeys() {
-    for (int i = 0; i < 3; ++i)
-        crypto::wipe(m_table.Shortcuts[std::size_t(i)].Text);
     m_backend.setCombos({});
     m_backend.setHandler({});
 }
@@ -46,11 +48,27 @@ void GlobalKeys::setBossKeyEnabled(bool enabled) {
     updateCombos();
 }
 
-void GlobalKeys::SetPasteTexts(const QString &userId, const QString &password, const QString &url) {
-    for (int i = 0; i < 3; ++i)
-        crypto::wipe(m_table.Shortcuts[std::size_t(i)].Text);
-    m_table.SetPasteTexts({userId, password, url});
+void GlobalKeys::setPasteSource(PasteSource source, const std::array<bool, 3> &present) {
+    m_source = std::move(source);
+    // The table holds only which entries act: a marker, never the text itself.
+    QStringList markers;
+    for (const bool there : present)
+        markers << (there ? kPasteMarker : QString());
+    m_table.SetPasteTexts(markers);
     updateCombos();
+}
+
+void GlobalKeys::SetPasteTexts(const QString &userId, const QString &password, const QString &url) {
+    const QStringList texts{userId, password, url};
+    setPasteSource([texts](int entry) { return texts.value(entry); },
+                   {!userId.isEmpty(), !password.isEmpty(), !url.isEmpty()});
+}
+
+QString GlobalKeys::pasteText(int entry) const {
+    if (entry < 0 || entry >= int(m_table.Shortcuts.size()) ||
+        m_table.Shortcuts[std::size_t(entry)].Text != kPasteMarker || !m_source)
+        return {};
+    return m_source(entry);
 }
 
 void GlobalKeys::updateCombos() {
@@ -71,9 +89,15 @@ bool GlobalKeys::keyEvent(int vk, bool down) {
                 m_onBossKey();
             return true;
         }
-        if (text.isEmpty())
+        if (text.isEmpty() || !m_source)
             return false;
-        m_backend.typeText(text.toStdU16String());
+        QString typed = m_source(entry);
+        if (typed.isEmpty())
+            return false;
+        std::u16string keys = typed.toStdU16String();
+        crypto::wipe(typed);
+        m_backend.typeText(keys);
+        sodium_memzero(keys.data(), keys.size() * sizeof(char16_t));
         return true;
     });
     return outcome.withhold;

@@ -38,8 +38,11 @@ void QtClipboard::clear() {
 }
 
 bool QtDesktop::open(const QString &target) {
-    // A stored address is used as it is: a file path opens as a file, anything else as a URL.
-    const QUrl url =
-        QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl::fromUserInput(target);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    // A web address of http or https (the windows let no other through), or a file of the
+    // program's own (the help document); nothing else is handed to the desktop.
+    const QUrl url(target, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        return QDesktopServices::openUrl(url);
+    return QFileInfo(target).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(target));
 }

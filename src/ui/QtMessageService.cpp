@@ -7,6 +7,8 @@ MessageService::Answer QtMessageService::show(QObject *parent, Icon icon, const 
                                               const QString &text, bool yesNo) {
     QMessageBox box(qobject_cast<QWidget *>(parent));
     box.setWindowTitle(title);
+    // Record names, addresses and file names are shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case Icon::None:

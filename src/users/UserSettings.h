@@ -23,6 +23,8 @@ struct UserSettings {
     double URLWidth = 1440;
     QString Custom1 = QStringLiteral("4|83"); // boss key
     int Custom2 = 1;                          // non-zero: closing the main window minimises it
+    int ClipboardSeconds = 10;    // a copied password is taken off the clipboard after; 0 = never
+    bool LockOnScreenLock = true; // lock when the desktop's screen locks or the machine sleeps
 
     bool operator==(const UserSettings &) const = default;
 };

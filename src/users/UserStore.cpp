@@ -75,6 +75,8 @@ const std::vector<SettingColumn> &settingColumns() {
         numberColumn("URLWidth", &UserSettings::URLWidth),
         textColumn("Custom1", &UserSettings::Custom1),
         numberColumn("Custom2", &UserSettings::Custom2),
+        numberColumn("ClipboardSeconds", &UserSettings::ClipboardSeconds),
+        flagColumn("LockOnScreenLock", &UserSettings::LockOnScreenLock),
     };
     return columns;
 }

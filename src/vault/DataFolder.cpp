@@ -3,6 +3,13 @@
 #include "vault/DataFile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 DataFolder::DataFolder(QString folder)
     : m_folder(std::move(folder)),
@@ -29,7 +36,28 @@ instancelock::Result DataFolder::lock() {
 }
 
 void DataFolder::removeLeftovers(const QString &folder) {
-    QDir(restoreWorkFolder(folder)).removeRecursively();
+    // An earlier version's private folder for a restore: removed only when it is a real folder,
+    // never through a link planted at its name (removeRecursively removes links inside it
+    // without following them).
+    const QString work = restoreWorkFolder(folder);
+    const QFileInfo info(work);
+    if (info.isDir() && !info.isSymLink())
+        QDir(work).removeRecursively();
+}
+
+std::optional<QString> DataFolder::unsafe(const QString &folder) {
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        return std::nullopt; // missing: said when it is used
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("%1 belongs to another user").arg(folder);
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("%1 may be written by other users").arg(folder);
+#else
+    Q_UNUSED(folder);
+#endif
+    return std::nullopt;
 }
 
 Vault &DataFolder::open(const QByteArray &scrambledTemplate) {

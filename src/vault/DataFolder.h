@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // The program's hold on its data folder, from the start to the orderly end: one program per
 // folder (the lock file), the leftovers of an interrupted run cleared, the data file in use; at
@@ -27,6 +28,9 @@ public:
     // restore's and goes.
     static QString restoreWorkFolder(const QString &folder);
     static void removeLeftovers(const QString &folder);
+    // Why the folder must not be used (it belongs to another user, or others may write to it:
+    // they could replace the data file or plant links), or none.
+    static std::optional<QString> unsafe(const QString &folder);
 
     // Takes the one-program lock, without waiting.
     instancelock::Result lock();

@@ -28,7 +28,7 @@ class TstShutdown : public QObject {
     std::unique_ptr<Application> app;
 
     // A data file at rest holding alice with one record and her ClearClipboard choice.
-    void prepareDataFile(bool clearClipboard) {
+    void prepareDataFile(bool clearClipboard, int clipboardSeconds = 0) {
         Vault::create(env->dataFile());
         {
             std::unique_ptr<Vault> vault = Vault::open(env->dataFile());
@@ -41,6 +41,7 @@ class TstShutdown : public QObject {
             QVERIFY(session);
             UserSettings settings = users.settings(*session);
             settings.ClearClipboard = clearClipboard;
+            settings.ClipboardSeconds = clipboardSeconds;
             users.saveSettings(*session, settings);
             vault->records(*session).add(
                 {"网站帐号", "Gmail", "alice", "gm-pass", "", "https://mail.example", {}});
@@ -62,6 +63,29 @@ private slots:
     void cleanup() {
         app.reset();
         env.reset();
+    }
+
+    // A copied password still waiting for its time leaves at the exit, whatever the exit
+    // setting says; what the user copied since stays.
+    void aPendingPasswordLeavesAtTheExit_data() {
+        QTest::addColumn<bool>("userCopiesSince");
+        QTest::newRow("still there") << false;
+        QTest::newRow("the user copied since") << true;
+    }
+    void aPendingPasswordLeavesAtTheExit() {
+        QFETCH(bool, userCopiesSince);
+        prepareDataFile(false, 10);
+        logIn();
+        FrmMain *window = app->mainWindow();
+        window->trayMenu()->item("mnuCopyPwd")->trigger();
+        QCOMPARE(env->clipboard.text(), QStringLiteral("gm-pass"));
+        QVERIFY(env->clipboard.secretPending());
+        if (userCopiesSince)
+            env->clipboard.setText(QStringLiteral("mine"));
+        QSignalSpy finished(app.get(), &Application::finished);
+        app->quit();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(env->clipboard.text(), userCopiesSince ? QStringLiteral("mine") : QString());
     }
 
     void exitEmptiesTheClipboardWhenAsked_data() {

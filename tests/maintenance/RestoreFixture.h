@@ -110,6 +110,16 @@ inline UserSettings settingsOf(const QString &user) {
     return s;
 }
 
+// The settings a restore leaves `into` with when it replaces them by `from`'s: all of them but
+// where the automatic backup goes and whether the program starts with the desktop, which never
+// come from a backup.
+inline UserSettings restoredSettings(const QString &from, const QString &into) {
+    UserSettings s = settingsOf(from);
+    s.AutoBackupPath = settingsOf(into).AutoBackupPath;
+    s.WinRun = settingsOf(into).WinRun;
+    return s;
+}
+
 struct RestoreFixture : VaultFixture {
     QString backupPath = folder.filePath(QStringLiteral("备份 O'Neil.dat"));
     QString dataFolder = folder.path();

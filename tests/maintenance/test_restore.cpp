@@ -83,7 +83,10 @@ TEST(Restore, ReplacedSettingsAreTheBackupUsersButNameAndPasswordStay) {
     BackupFile::open(f.backupPath, f.dataFolder)
         ->restoreInto(*f.vault, alice, kBob, passwordOf(kBob), true);
 
-    EXPECT_EQ(f.storedSettings(kAlice), settingsOf(kBob));
+    // bob's backup path and his start with the desktop are not taken.
+    EXPECT_EQ(f.storedSettings(kAlice), restoredSettings(kBob, kAlice));
+    EXPECT_NE(f.storedSettings(kAlice).AutoBackupPath, settingsOf(kBob).AutoBackupPath);
+    EXPECT_FALSE(f.storedSettings(kAlice).WinRun);
     EXPECT_EQ(f.vault->users().names(), QStringList({kAlice, kBob, kOBrien, kDArcy}));
     EXPECT_TRUE(f.vault->users().checkPassword(kAlice, passwordOf(kAlice)));
     EXPECT_FALSE(f.vault->users().checkPassword(kAlice, passwordOf(kBob)));

@@ -187,7 +187,8 @@ private slots:
 
         QCOMPARE(data->categories(kAlice), data->backupCategories(user));
         QCOMPARE(data->records(kAlice, passwordOf(kAlice)), data->backupRecords(user));
-        QCOMPARE(data->storedSettings(kAlice), keep ? settingsOf(kAlice) : settingsOf(user));
+        QCOMPARE(data->storedSettings(kAlice),
+                 keep ? settingsOf(kAlice) : restoredSettings(user, kAlice));
         QCOMPARE(data->rowsExcept(kAlice), othersBefore);
         // alice keeps her name and her login password, and her session reads the new records.
         QVERIFY(data->vault->users().checkPassword(kAlice, passwordOf(kAlice)));

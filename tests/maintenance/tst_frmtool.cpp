@@ -564,12 +564,12 @@ private slots:
             &toolSeen);
         click(main.get(), "CmdTool");
         QVERIFY(toolSeen && restoreSeen);
-        QCOMPARE(data->vault->users().settings(*alice), settingsOf(kBob));
+        QCOMPARE(data->vault->users().settings(*alice), restoredSettings(kBob, kAlice));
 
         env->messages.answers.push_back(MessageService::Answer::Yes);
         click(main.get(), "CmdQuit");
         QVERIFY(!main->isVisible());
-        UserSettings expected = settingsOf(kBob);
+        UserSettings expected = restoredSettings(kBob, kAlice);
         const UserSettings stored = data->vault->users().settings(*alice);
         expected.TypeNameWidth = stored.TypeNameWidth;
         expected.AccountNameWidth = stored.AccountNameWidth;

@@ -55,15 +55,23 @@ inline void closeBox(QWidget *window) {
     QCoreApplication::sendEvent(window->windowHandle(), &event);
 }
 
-// The user ID, password and web address the paste shortcuts type.
+// The user ID, password and web address the paste shortcuts would type now.
 inline QStringList pasteTexts(FrmMain *window) {
     if (!window->globalKeys())
         return {};
     QStringList texts;
-    const std::vector<ShortcutKey> &keys = window->globalKeys()->table().Shortcuts;
     for (int entry :
          {ShortcutTable::kPasteUser, ShortcutTable::kPastePassword, ShortcutTable::kPasteUrl})
-        texts << (entry < int(keys.size()) ? keys[entry].Text : QString());
+        texts << window->globalKeys()->pasteText(entry);
+    return texts;
+}
+
+// What the shortcut table itself holds for the paste entries: never a text of the record's.
+inline QStringList pasteTableTexts(FrmMain *window) {
+    QStringList texts;
+    if (window->globalKeys())
+        for (int entry = 0; entry < 3; ++entry)
+            texts << window->globalKeys()->table().Shortcuts[std::size_t(entry)].Text;
     return texts;
 }
 

@@ -67,7 +67,8 @@ private slots:
         QCOMPARE(keys().typed, QStringList{QStringLiteral("alice01")});
         QVERIFY(!press('2')); // no password shortcut any more
         // The paste texts survived the new keys.
-        QCOMPARE(f->window->globalKeys()->table().Shortcuts[1].Text, QStringLiteral("zs-pass"));
+        QCOMPARE(f->window->globalKeys()->pasteText(ShortcutTable::kPastePassword),
+                 QStringLiteral("zs-pass"));
     }
 
     void lockingForgetsThePasteTexts() {
@@ -75,8 +76,10 @@ private slots:
         f->window->lock();
         QVERIFY(!press('2'));
         QVERIFY(keys().typed.isEmpty());
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             QVERIFY(f->window->globalKeys()->table().Shortcuts[std::size_t(i)].Text.isEmpty());
+            QVERIFY(f->window->globalKeys()->pasteText(i).isEmpty());
+        }
     }
 
     void bossKeyHidesAndBrings() {

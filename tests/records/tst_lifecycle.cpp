@@ -232,7 +232,7 @@ private slots:
 
     // Lowered through the settings window (the tray's settings item) while in the tray, to a
     // value the count has already passed: no lock in this period, as the rule is equality.
-    void loweringTheSettingBelowTheCountSkipsThisPeriod() {
+    void loweringTheSettingBelowTheCountLocksAtTheNextMinute() {
         aliceSettings([](UserSettings &s) { s.MinLockTime = 5; });
         f->open(f->alice);
         minimise(window());
@@ -249,30 +249,26 @@ private slots:
         QCOMPARE(aliceStored().MinLockTime, 2.0);
         QVERIFY(!window()->isVisible());
 
-        tick(window(), 30);
-        verifyUnlocked();
-        QVERIFY(window()->autoLock()->isRunning());
-
-        // The next time in the tray counts to the new setting.
-        window()->showNormal();
-        minimise(window());
-        tick(window());
+        // The count has passed the new setting: the next minute locks.
         verifyUnlocked();
         tick(window());
         verifyLocked();
     }
 
     // The rule is equality: a setting that the count steps over never locks.
-    void lockNeedsTheCountToMeetTheSetting_data() {
+    void lockNeedsTheCountToReachTheSetting_data() {
         QTest::addColumn<double>("MinLockTime");
         QTest::addColumn<int>("minutes");
         QTest::addColumn<int>("locksAt"); // 0: never
         QTest::newRow("one minute") << 1.0 << 2 << 1;
         QTest::newRow("two minutes") << 2.0 << 3 << 2;
         QTest::newRow("never") << 0.0 << 120 << 0;
-        QTest::newRow("between two minutes") << 2.5 << 10 << 0;
+        QTest::newRow("negative") << -2.0 << 120 << 0;
+        // A fraction locks at the first whole minute that reaches it.
+        QTest::newRow("between two minutes") << 2.5 << 10 << 3;
+        QTest::newRow("below one minute") << 0.4 << 3 << 1;
     }
-    void lockNeedsTheCountToMeetTheSetting() {
+    void lockNeedsTheCountToReachTheSetting() {
         QFETCH(double, MinLockTime);
         QFETCH(int, minutes);
         QFETCH(int, locksAt);

@@ -346,8 +346,8 @@ const std::vector<Scenario> &scenarios() {
          .earlierBackup = true,
          .backupCompacts = false},
         {.name = "compact", .layout = Layout::Running, .compacts = true},
-        // bob's categories, records and settings from the backup replace alice's; her
-        // passwords decrypt under her own key.
+        // bob's categories, records and settings from the backup replace alice's (all but the
+        // backup path and the start with the desktop); her passwords decrypt under her own key.
         {.name = "restore",
          .layout = Layout::Running,
          .restoreSource = true,
@@ -355,7 +355,11 @@ const std::vector<Scenario> &scenarios() {
              [](const Fixture &f) {
                  State s = f.state;
                  const UserState &bob = f.backedUp.at(kBob);
-                 s[kAlice] = {kAlicePassword, bob.settings, bob.categories, bob.records};
+                 // Her backup path and her start with the desktop stay hers.
+                 UserSettings settings = *bob.settings;
+                 settings.AutoBackupPath = f.state.at(kAlice).settings->AutoBackupPath;
+                 settings.WinRun = f.state.at(kAlice).settings->WinRun;
+                 s[kAlice] = {kAlicePassword, settings, bob.categories, bob.records};
                  return s;
              }},
         // All nine categories and no record, or no carol at all.

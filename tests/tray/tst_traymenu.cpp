@@ -171,6 +171,11 @@ private slots:
         QCOMPARE(f->env->clipboard.text(), QStringLiteral("copied before"));
         QCOMPARE(pasteTexts(window()),
                  QStringList({"it's me", "or-pass", "https://oreilly.example"}));
+        // The table holds which fields act, not their texts: the password is opened only as it
+        // is typed.
+        for (const QString &held : pasteTableTexts(window()))
+            QVERIFY(!held.contains(QStringLiteral("or-pass")) &&
+                    !held.contains(QStringLiteral("it's me")));
 
         // A record without a web address hands an empty one.
         f->selectRow(QStringLiteral("QQ邮箱"));
