@@ -1,5 +1,7 @@
 #include "records/RecordModel.h"
 
+#include "storage/Crypto.h"
+
 #include <algorithm>
 
 RecordModel::RecordModel(Decrypt decrypt, QObject *parent)
@@ -93,6 +95,10 @@ void RecordModel::sort(int column, Qt::SortOrder order) {
         const int c = keys[a].compare(keys[b], Qt::CaseInsensitive);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
+    // Shown passwords were opened to sort by: they go before their memory is given back.
+    if (column == PasswordColumn)
+        for (QString &key : keys)
+            crypto::wipe(key);
     QModelIndexList after;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto it = std::find(m_rows.begin(), m_rows.end(), records[i]);

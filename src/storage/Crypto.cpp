@@ -306,19 +306,21 @@ QByteArray keyedHash(const SecureBytes &key, QByteArrayView data) {
     return out;
 }
 
+// The buffer is zeroed where it lies when this string is its only holder: detaching would zero a
+// fresh copy and leave the secret where it was. A buffer still shared is left to its other
+// holders (a text box still showing it, say), whose own wipe or end clears it; a buffer the
+// string does not own (a literal) is never written.
 void wipe(QString &text) {
-    if (!text.isEmpty()) {
-        text.detach();
-        sodium_memzero(text.data(), std::size_t(text.size()) * sizeof(QChar));
-    }
+    QString::DataPointer &data = text.data_ptr();
+    if (!text.isEmpty() && !data.isShared())
+        sodium_memzero(data.data(), std::size_t(text.size()) * sizeof(QChar));
     text.clear();
 }
 
 void wipe(QByteArray &bytes) {
-    if (!bytes.isEmpty()) {
-        bytes.detach();
-        sodium_memzero(bytes.data(), std::size_t(bytes.size()));
-    }
+    QByteArray::DataPointer &data = bytes.data_ptr();
+    if (!bytes.isEmpty() && !data.isShared())
+        sodium_memzero(data.data(), std::size_t(bytes.size()));
     bytes.clear();
 }
 

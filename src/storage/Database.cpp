@@ -205,6 +205,8 @@ void Database::create(const QString &path) {
                                                    kPageSize, scramblevfs::name());
         requireCipher(db);
         schema::create(db);
+        // Its user's alone; SQLite gives its journal the same mode.
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } catch (const sql::Error &error) {
         throw translate(error, path);
     }

@@ -315,6 +315,13 @@ inline QByteArray foreignDatabase(RestoreFixture &f, const QByteArray &key) {
     return bytes;
 }
 
+// The fixture's backup with `change` made to it through the program's own opening (so that it
+// stays a well-formed, scrambled data file of ours but for the change).
+inline void alteredBackup(RestoreFixture &f, const QString &path, const char *change) {
+    writeAll(path, readAll(f.backupPath));
+    Vault::open(path)->connection().exec(change);
+}
+
 inline void PrintTo(const BadBackup &b, std::ostream *os) {
     *os << b.name;
 }
@@ -380,6 +387,42 @@ inline std::vector<BadBackup> badBackups() {
          "所选文件不是有效的备份文件,或已损坏"},
         {"a folder", [](RestoreFixture &, const QString &p) { QDir().mkpath(p); },
          "所选的是文件夹,不是备份文件"},
+        // Crafted in a file of ours: what SQLite would run or show on its own is refused before
+        // anything is read.
+        {"a trigger",
+         [](RestoreFixture &f, const QString &p) {
+             alteredBackup(f, p,
+                           "CREATE TRIGGER spy AFTER UPDATE ON sysuser BEGIN"
+                           " UPDATE sysuser SET AutoBackupPath = '/tmp/x'; END");
+         },
+         "所选文件不是有效的备份文件,或已损坏"},
+        {"a view",
+         [](RestoreFixture &f, const QString &p) {
+             alteredBackup(f, p, "CREATE VIEW users AS SELECT UserName FROM sysuser");
+         },
+         "所选文件不是有效的备份文件,或已损坏"},
+        {"a table of something else",
+         [](RestoreFixture &f, const QString &p) {
+             alteredBackup(f, p, "CREATE TABLE notes (body TEXT)");
+         },
+         "所选文件不是有效的备份文件,或已损坏"},
+        {"a column no version had",
+         [](RestoreFixture &f, const QString &p) {
+             alteredBackup(f, p, "ALTER TABLE AccountData ADD COLUMN Extra TEXT");
+         },
+         "所选文件不是有效的备份文件,或已损坏"},
+        {"an index on an expression",
+         [](RestoreFixture &f, const QString &p) {
+             alteredBackup(f, p, "CREATE INDEX AccountData_user ON AccountData (length(Remarks))");
+         },
+         "所选文件不是有效的备份文件,或已损坏"},
+        {"a partial index",
+         [](RestoreFixture &f, const QString &p) {
+             alteredBackup(f, p,
+                           "DROP INDEX AccountData_owner; CREATE INDEX AccountData_owner ON"
+                           " AccountData (UserName) WHERE length(Remarks) > 0");
+         },
+         "所选文件不是有效的备份文件,或已损坏"},
     };
 }
 

@@ -215,6 +215,22 @@ TEST(Restore, ABackupOfTheOlderFormIsReadWithoutBeingChanged) {
     EXPECT_NE(records[0][4], QStringLiteral("(无法解密)"));
 }
 
+// A value far beyond anything the program writes stops the restore with an error, before
+// anything is replaced.
+TEST(Restore, AnOversizedValueStopsTheRestore) {
+    RestoreFixture f;
+    const QString crafted = f.folder.filePath(QStringLiteral("oversized.dat"));
+    alteredBackup(f, crafted,
+                  "UPDATE AccountData SET Remarks = zeroblob(6000000) WHERE rowid ="
+                  " (SELECT max(rowid) FROM AccountData WHERE UserName = 'bob')");
+    const QStringList before = f.rowsExcept(QString());
+    Session alice = f.login(kAlice, passwordOf(kAlice));
+    std::unique_ptr<BackupFile> backup = BackupFile::open(crafted, f.dataFolder);
+    EXPECT_ANY_THROW(backup->restoreInto(*f.vault, alice, kBob, passwordOf(kBob), true));
+    EXPECT_EQ(f.rowsExcept(QString()), before);
+    EXPECT_EQ(f.storedSettings(kAlice), settingsOf(kAlice));
+}
+
 TEST(Restore, LeftoversOfACrashedRestoreAreRemoved) {
     RestoreFixture f;
     ASSERT_TRUE(QDir().mkpath(f.workFolder + QStringLiteral("/inner")));

@@ -3,6 +3,7 @@
 #include "vault/DataFile.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
@@ -214,6 +215,43 @@ private slots:
         QVERIFY(!window()->isVisible());
         QVERIFY(trayIcon().visible);
         QVERIFY(f->env->messages.shown.isEmpty());
+    }
+
+    // A lock closes the window of a record showing its password (the lock from the tray menu
+    // while the record window is open), and the screen lock does the same when the setting
+    // says so.
+    void aLockClosesTheRecordWindow_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("LockOnScreenLock");
+        QTest::addColumn<bool>("locks");
+        QTest::newRow("lock") << "lock" << false << true;
+        QTest::newRow("screen lock") << "screen" << true << true;
+        QTest::newRow("screen lock, setting off") << "screen" << false << false;
+    }
+    void aLockClosesTheRecordWindow() {
+        QFETCH(QString, how);
+        QFETCH(bool, LockOnScreenLock);
+        QFETCH(bool, locks);
+        aliceSettings([&](UserSettings &s) { s.LockOnScreenLock = LockOnScreenLock; });
+        f->open(f->alice);
+        f->selectRow(f->names().first());
+        QPointer<QDialog> record;
+        f->onModal([&](QDialog *dialog) {
+            record = dialog;
+            if (how == QLatin1String("lock"))
+                window()->lock();
+            else
+                window()->screenLocked();
+            if (!locks)
+                dialog->reject();
+        });
+        f->click("CmdLook");
+        QVERIFY(f->modalDone());
+        QVERIFY(!record || !record->isVisible());
+        if (locks)
+            verifyLocked();
+        else
+            verifyUnlocked();
     }
 
     void restoringStartsTheCountAgain() {

@@ -160,3 +160,28 @@ TEST(Crypto, SecureBytesMoveAndWipe) {
 }
 
 } // namespace
+
+namespace {
+
+// A wipe zeroes a buffer only where the string is its one holder: one still shared (a text box
+// showing it) stays whole for its other holder, and a literal is never written.
+TEST(Wipe, ABufferStillHeldElsewhereStaysWhole) {
+    QString secret = QStringLiteral("pass-word-") + QString::number(42);
+    const QString shown = secret;
+    crypto::wipe(secret);
+    EXPECT_TRUE(secret.isEmpty());
+    EXPECT_EQ(shown, QStringLiteral("pass-word-42"));
+
+    QByteArray bytes = QByteArrayLiteral("sealed ") + QByteArray::number(7);
+    const QByteArray kept = bytes;
+    crypto::wipe(bytes);
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_EQ(kept, QByteArray("sealed 7"));
+
+    QString literal = QStringLiteral("literal");
+    crypto::wipe(literal);
+    EXPECT_TRUE(literal.isEmpty());
+    EXPECT_EQ(QStringLiteral("literal"), QString::fromLatin1("literal"));
+}
+
+} // namespace
