@@ -128,6 +128,13 @@ void Application::showMain(std::shared_ptr<Session> session) {
     m_main->show();
 }
 
+void Application::leaveOpenedRecordsToTheProcess() {
+#ifndef __SANITIZE_ADDRESS__
+    if (m_finished && m_session)
+        new std::shared_ptr<Session>(std::move(m_session));
+#endif
+}
+
 void Application::quit() {
     // A dialog still running (the main window's, the login window's, a message box) would be
     // deleted under its own loop: the dialogs close first.
@@ -146,7 +153,11 @@ void Application::shutdown(int exitCode) {
     const bool clearClipboard = m_main && m_main->clearClipboardOnExit();
     delete m_main;
     delete m_login;
-    m_session.reset(); // wipes the data key
+    // The key goes now. The opened records go with the session when this object ends: in the
+    // program that is the process's end, which gives their memory back whole (see main)
+    // rather than string by string here.
+    if (m_session)
+        m_session->forgetKeys();
     if (m_folder) {
         try {
             m_folder->stop();

@@ -38,6 +38,11 @@ public:
     // Password hashing cost for new passwords; tests lower it.
     void setKdfParams(const crypto::KdfParams &params) { m_kdf = params; }
 
+    // At the end of the process, after the orderly end: the records opened for the session
+    // (their key long wiped) are not freed one string at a time; the process's end gives their
+    // memory back whole. A build with AddressSanitizer frees them, for its leak check.
+    void leaveOpenedRecordsToTheProcess();
+
 signals:
     void finished(int exitCode);
 

@@ -139,5 +139,7 @@ int main(int argc, char *argv[]) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &ombrivo, &Application::quit);
     if (!ombrivo.start())
         return ombrivo.exitCode();
-    return app.exec();
+    const int exitCode = app.exec();
+    ombrivo.leaveOpenedRecordsToTheProcess();
+    return exitCode;
 }

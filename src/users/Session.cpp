@@ -137,9 +137,13 @@ QString Session::decryptPassword(const QByteArray &sealed, qint64 recordId,
 }
 
 void Session::lock() {
+    forgetData();
+    forgetKeys();
+}
+
+void Session::forgetKeys() {
     m_dataKey.clear();
     m_hashKey.clear();
-    forgetData();
 }
 
 void Session::unlock(crypto::SecureBytes dataKey) {

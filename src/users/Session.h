@@ -75,6 +75,9 @@ public:
     // unlocks it with his login password (UserStore::unlock).
     void lock();
     bool isLocked() const { return m_dataKey.isEmpty(); }
+    // The keys go, as at a lock; what was opened stays until the session itself ends (the
+    // program's end, where the process gives that memory back whole).
+    void forgetKeys();
     void unlock(crypto::SecureBytes dataKey);
     crypto::SecureBytes takeKey();
 

@@ -6,6 +6,7 @@
 #include "core/InstanceLock.h"
 #include "core/SettingsStore.h"
 #include "maintenance/Backup.h"
+#include "settings/Autorun.h"
 #include "storage/AtomicFile.h"
 #include "vault/DataFolder.h"
 
@@ -62,6 +63,10 @@ TEST(FileModes, EveryFileWrittenIsTheUsersAlone) {
     ASSERT_EQ(lock.take(), instancelock::Result::Taken);
     EXPECT_EQ(modeOf(lockPath), 0600u) << "the lock file";
     lock.release();
+
+    Autorun autorun(f.folder.filePath(QStringLiteral("autostart")));
+    ASSERT_TRUE(autorun.set(true, QStringLiteral("/usr/bin/ombrivo")));
+    EXPECT_EQ(modeOf(autorun.entryPath()), 0600u) << "the autostart entry";
 
     const QString ini = f.folder.filePath(QStringLiteral("Ombrivo.conf"));
     writeAll(ini, "[login]\nuser=bob\n");

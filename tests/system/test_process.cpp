@@ -61,6 +61,17 @@ protected:
 TEST_F(Process, FirstStartThenTerminationLeavesTheFileScrambled) {
     auto process = launch();
     ASSERT_TRUE(waitUntilRunning(*process));
+    // No core dump of a process that holds keys, and what it made in its fresh folder is its
+    // user's alone.
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(process->processId()));
+    if (limits.open(QIODevice::ReadOnly)) {
+        const QByteArray text = limits.readAll();
+        const qsizetype at = text.indexOf("Max core file size");
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(text.mid(at).split('\n').first().simplified(),
+                  QByteArray("Max core file size 0 0 bytes"));
+    }
+    EXPECT_EQ(QFile::permissions(dataFile) & 0x0077, QFileDevice::Permissions());
     process->terminate(); // SIGTERM, as at log-out
     ASSERT_TRUE(process->waitForFinished(20000));
     EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
