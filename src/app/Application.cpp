@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <future>
 
 namespace {
@@ -148,6 +149,12 @@ void Application::quit() {
 void Application::shutdown(int exitCode) {
     if (m_finished)
         return;
+    // A login waiting for its key derivation (a close or a termination signal arrived while
+    // it ran) still holds the data file and the login window: the end comes right after it.
+    if (ui::derivingKey()) {
+        QTimer::singleShot(20, this, [this, exitCode] { shutdown(exitCode); });
+        return;
+    }
     m_finished = true;
     m_exitCode = exitCode;
     const bool clearClipboard = m_main && m_main->clearClipboardOnExit();

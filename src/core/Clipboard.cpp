@@ -15,16 +15,25 @@ QByteArray Clipboard::hashOf(const QString &text) const {
     return QMessageAuthenticationCode::hash(text.toUtf8(), m_key, QCryptographicHash::Sha256);
 }
 
+void Clipboard::remember(const QString &text) {
+    // An empty copy is not told apart from a clipboard holding no text at all (an image the
+    // user copied since): nothing is remembered, and nothing is taken off for it.
+    if (text.isEmpty())
+        m_copied.clear();
+    else
+        m_copied = hashOf(text);
+}
+
 void Clipboard::copy(const QString &text) {
     if (m_timer)
         m_timer->stop();
     setText(text);
-    m_copied = hashOf(text);
+    remember(text);
 }
 
 void Clipboard::copySecret(const QString &text, int seconds) {
     setSecretText(text);
-    m_copied = hashOf(text);
+    remember(text);
     if (!m_timer) {
         m_timer = std::make_unique<QTimer>();
         m_timer->setObjectName(QStringLiteral("TimerClipboard"));

@@ -20,8 +20,8 @@ public:
 
     // What the program copies: remembered (by a keyed hash, never the text) so that it is
     // taken off again only while the clipboard still holds it, and what the user copied since
-    // stays. A secret is marked for clipboard managers and taken off after `seconds` (0: it
-    // stays until a lock or the exit).
+    // stays. A secret is marked for clipboard managers and taken off after `seconds` (0: not
+    // by time; a lock takes it off, and the exit when the user asked for that).
     void copy(const QString &text);
     void copySecret(const QString &text, int seconds);
     // Takes off what the program copied last, when the clipboard still holds it (at a lock, at
@@ -34,6 +34,7 @@ public:
 
 private:
     QByteArray hashOf(const QString &text) const;
+    void remember(const QString &text);
     QByteArray m_key;
     QByteArray m_copied; // the keyed hash of what the program put there last
     std::unique_ptr<QTimer> m_timer;

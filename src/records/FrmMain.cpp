@@ -408,6 +408,8 @@ void FrmMain::CmdSet_Click() {
             tr("以下快捷键已被其它程序占用: %1")
                 .arg(m_globalKeys->unavailable().join(QStringLiteral(", "))));
     runModal(settings);
+    if (m_IsLock)
+        return; // a lock closed it: nothing more is read until the unlock
     if (!reloadSettings())
         return;
     IsAddType(settings.categoriesChanged());
@@ -427,6 +429,8 @@ void FrmMain::CmdTool_Click() {
         RequeryData();
     });
     runModal(tools);
+    if (m_IsLock)
+        return; // a lock closed it: nothing more is read until the unlock
     if (tools.userDeleted()) {
         m_IsLogout = true;
         close();
@@ -459,6 +463,8 @@ void FrmMain::saveColumnWidths() {
 }
 
 bool FrmMain::reloadSettings() {
+    if (m_IsLock)
+        return false; // nothing opens without the key; the settings stay as they were
     try {
         m_settings = m_vault.users().settings(*m_session);
     } catch (const std::exception &) {
@@ -688,6 +694,8 @@ void FrmMain::CmdAdd_Click() {
     const QString category = node && node->type() != kRootType ? node->text(0) : QString();
     FrmData editor(m_vault, *m_session, m_services, FrmData::Mode::Add, 0, category, this);
     runModal(editor);
+    if (m_IsLock)
+        return; // a lock closed it: nothing more is read until the unlock
     IsAddType(editor.categoriesChanged());
     RequeryData();
 }
@@ -703,6 +711,8 @@ void FrmMain::CmdEdit_Click() {
     FrmData editor(m_vault, *m_session, m_services, FrmData::Mode::Edit, m_model->entry(row).id, {},
                    this);
     runModal(editor);
+    if (m_IsLock)
+        return; // a lock closed it: nothing more is read until the unlock
     IsAddType(editor.categoriesChanged());
     RequeryData();
 }
@@ -718,6 +728,8 @@ void FrmMain::CmdLook_Click() {
     FrmData editor(m_vault, *m_session, m_services, FrmData::Mode::Look, m_model->entry(row).id, {},
                    this);
     runModal(editor);
+    if (m_IsLock)
+        return; // a lock closed it: nothing more is read until the unlock
     // A plain view changes nothing; the list and its order stay as they are.
     if (editor.mode() != FrmData::Mode::Look) {
         IsAddType(editor.categoriesChanged());

@@ -194,7 +194,11 @@ std::optional<QString> foreignShape(sql::Connection &db) {
     QSet<QString> tables;
     while (objects.step()) {
         const QString type = objects.text(0), name = objects.text(1), table = objects.text(2);
-        if (type == QLatin1String("table") && kTables.contains(name)) {
+        // An ordinary table of one of our names; never a virtual one, whose module would run
+        // as it is read.
+        if (type == QLatin1String("table") && kTables.contains(name) &&
+            objects.text(3).trimmed().startsWith(QLatin1String("CREATE TABLE "),
+                                                 Qt::CaseInsensitive)) {
             tables.insert(name);
             continue;
         }
@@ -219,6 +223,14 @@ std::optional<QString> foreignShape(sql::Connection &db) {
         while (columns.step())
             if (!kColumns.value(table).contains(columns.text(1)))
                 return QStringLiteral("%1 has a column %2").arg(table, columns.text(1));
+    }
+    // Whole indexes only: a partial one's condition would be run as the index is used.
+    for (const QString &table : kTables) {
+        sql::Statement list =
+            db.prepare((QByteArray("PRAGMA index_list(") + table.toUtf8() + ")").constData());
+        while (list.step())
+            if (list.integer(4) != 0)
+                return QStringLiteral("the index %1 is partial").arg(list.text(1));
     }
     // Indexes over plain columns only: an expression would be run as the index is used.
     for (const QString &index : indexes) {

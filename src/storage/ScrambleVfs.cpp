@@ -48,7 +48,9 @@ int read(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset) {
         // The bytes past the end read as zeros, as SQLite expects: only those that were there
         // are unscrambled.
         sqlite3_int64 size = 0;
-        if (disk->pMethods->xFileSize(disk, &size) == SQLITE_OK && size > offset)
+        if (disk->pMethods->xFileSize(disk, &size) != SQLITE_OK)
+            return SQLITE_IOERR_READ; // never hand SQLite bytes still scrambled
+        if (size > offset)
             transform(static_cast<char *>(buffer),
                       qsizetype(std::min<sqlite3_int64>(amount, size - offset)), offset);
     }

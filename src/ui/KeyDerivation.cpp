@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <exception>
 #include <thread>
 
@@ -33,6 +34,12 @@ public:
 };
 } // namespace
 
+static int g_deriving = 0;
+
+bool derivingKey() {
+    return g_deriving > 0;
+}
+
 crypto::SecureBytes deriveKeyResponsively(const QString &password, const QByteArray &salt,
                                           const crypto::KdfParams &params) {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -50,6 +57,8 @@ crypto::SecureBytes deriveKeyResponsively(const QString &password, const QByteAr
     });
     InputDropper dropper;
     QCoreApplication::instance()->installEventFilter(&dropper);
+    ++g_deriving;
+    const auto done = qScopeGuard([] { --g_deriving; });
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     loop.exec();
     QGuiApplication::restoreOverrideCursor();

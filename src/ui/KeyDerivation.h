@@ -12,5 +12,8 @@ namespace ui {
 // Database::setKeyDeriver.
 crypto::SecureBytes deriveKeyResponsively(const QString &password, const QByteArray &salt,
                                           const crypto::KdfParams &params);
+// Whether such a derivation is running: the login that waits for it (and reads the user's rows
+// meanwhile) still holds the data file, so the program's end waits for it.
+bool derivingKey();
 
 } // namespace ui

@@ -82,7 +82,10 @@ std::unique_ptr<Vault> open(const QString &path, const QByteArray &scrambledTemp
         try {
             return Vault::open(path);
         } catch (const VaultError &error) {
-            if (error.kind() != VaultError::Kind::NotOurs)
+            // A journal beside it that is not an earlier version's (one of ours, scrambled)
+            // is never handed to a plain opening, which would take it for a stale one.
+            if (error.kind() != VaultError::Kind::NotOurs ||
+                QFileInfo::exists(path + QStringLiteral("-journal")))
                 throw describe(error, path);
         }
         try {

@@ -52,7 +52,11 @@ std::optional<QString> DataFolder::unsafe(const QString &folder) {
         return std::nullopt; // missing: said when it is used
     if (status.st_uid != ::geteuid())
         return QStringLiteral("%1 belongs to another user").arg(folder);
-    if (status.st_mode & (S_IWGRP | S_IWOTH))
+    // A folder of the user's own that an earlier version made under a loose umask (0775 is
+    // a desktop's default) is made his alone rather than refused.
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) &&
+        ::chmod(QFile::encodeName(folder).constData(),
+                status.st_mode & 07755 & ~(S_IWGRP | S_IWOTH)) != 0)
         return QStringLiteral("%1 may be written by other users").arg(folder);
 #else
     Q_UNUSED(folder);

@@ -28,8 +28,9 @@ public:
     // restore's and goes.
     static QString restoreWorkFolder(const QString &folder);
     static void removeLeftovers(const QString &folder);
-    // Why the folder must not be used (it belongs to another user, or others may write to it:
-    // they could replace the data file or plant links), or none.
+    // Why the folder must not be used (it belongs to another user, or others may write to it
+    // and it cannot be made the user's alone: they could replace the data file or plant
+    // links), or none. A folder of the user's own that others may write to is made private.
     static std::optional<QString> unsafe(const QString &folder);
 
     // Takes the one-program lock, without waiting.

@@ -51,6 +51,11 @@ private slots:
         QVERIFY(clipboard.clearOwn());
         QCOMPARE(clipboard.text(), QString());
 
+        // An empty copy is not told apart from a clipboard without text (an image copied
+        // since): it is never taken off for it.
+        clipboard.copy(QString());
+        QVERIFY(!clipboard.clearOwn());
+
         clipboard.copySecret(QStringLiteral("pw-3"), 10);
         clipboard.setText(QStringLiteral("copied since"));
         QVERIFY(!clipboard.clearOwn());

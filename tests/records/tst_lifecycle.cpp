@@ -254,6 +254,23 @@ private slots:
             verifyUnlocked();
     }
 
+    // A lock that closes the settings window leaves the window's settings as they were: nothing
+    // of the user's can be read without the key, and defaults must not take their place.
+    void aLockInTheSettingsWindowKeepsTheSettings() {
+        aliceSettings([](UserSettings &s) {
+            s.MinLockTime = 7;
+            s.ClipboardSeconds = 30;
+        });
+        f->open(f->alice);
+        f->onModal([&](QDialog *) { window()->lock(); });
+        f->click("CmdSet");
+        QVERIFY(f->modalDone());
+        verifyLocked();
+        QCOMPARE(window()->settings().MinLockTime, 7.0);
+        QCOMPARE(window()->settings().ClipboardSeconds, 30);
+        QVERIFY(f->env->messages.shown.isEmpty());
+    }
+
     void restoringStartsTheCountAgain() {
         aliceSettings([](UserSettings &s) { s.MinLockTime = 5; });
         f->open(f->alice);

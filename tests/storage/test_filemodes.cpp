@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,17 +77,23 @@ TEST(FileModes, EveryFileWrittenIsTheUsersAlone) {
     EXPECT_EQ(modeOf(ini), 0600u) << "the settings file";
 }
 
-// A data folder that another user owns or that others may write to is not used.
-TEST(FileModes, AFolderOthersMayWriteToIsRefused) {
+// A data folder that another user owns is not used; one of the user's own that others may
+// write to is made his alone.
+TEST(FileModes, AFolderOthersMayWriteToIsMadePrivateOrRefused) {
     QTemporaryDir folder;
-    for (const auto &[mode, refused] :
-         {std::pair{0700u, false}, std::pair{0755u, false}, std::pair{0750u, false},
-          std::pair{0775u, true}, std::pair{0777u, true}, std::pair{0703u, true},
-          std::pair{01777u, true}}) {
+    for (const auto &[mode, after] :
+         {std::pair{0700u, 0700u}, std::pair{0755u, 0755u}, std::pair{0775u, 0755u},
+          std::pair{0777u, 0755u}, std::pair{0703u, 0701u}, std::pair{01777u, 01755u}}) {
         setMode(folder.path(), mode);
-        EXPECT_EQ(DataFolder::unsafe(folder.path()).has_value(), refused) << std::oct << mode;
+        EXPECT_FALSE(DataFolder::unsafe(folder.path()).has_value()) << std::oct << mode;
+        EXPECT_EQ(modeOf(folder.path()), after) << std::oct << mode;
     }
     setMode(folder.path(), 0700);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), 65534, 65534), 0);
+        EXPECT_TRUE(DataFolder::unsafe(folder.path()).has_value()) << "another user's folder";
+        ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), 0, 0), 0);
+    }
 }
 
 // Links planted at each name the program uses: nothing is written, read or removed through
