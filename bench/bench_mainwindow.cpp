@@ -87,6 +87,15 @@ Corpus &corpus(int records) {
     return c;
 }
 
+// Chooses the corpus user and types his password into the login window; returns its login
+// button, not yet pressed.
+QPushButton *typeLogin(FrmLogin &login) {
+    auto *user = login.findChild<QComboBox *>(QStringLiteral("CbUser"));
+    user->setCurrentIndex(user->findText(kUser));
+    login.findChild<QLineEdit *>(QStringLiteral("TxtPass"))->setText(kPassword);
+    return login.findChild<QPushButton *>(QStringLiteral("CmdLogin"));
+}
+
 long residentKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -139,13 +148,11 @@ void BM_LoginToMainWindow(benchmark::State &state) {
                 main = std::make_unique<FrmMain>(*c.vault, std::move(session), c.env.services());
                 main->show();
             });
-        auto *user = login.findChild<QComboBox *>(QStringLiteral("CbUser"));
-        user->setCurrentIndex(user->findText(kUser));
-        login.findChild<QLineEdit *>(QStringLiteral("TxtPass"))->setText(kPassword);
+        QPushButton *press = typeLogin(login);
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        login.findChild<QPushButton *>(QStringLiteral("CmdLogin"))->click();
+        press->click();
         QApplication::processEvents();
         const qint64 elapsed = timer.nsecsElapsed();
         total += elapsed;
@@ -268,11 +275,7 @@ void BM_ExitAfterTheQuestion(benchmark::State &state) {
             state.SkipWithError("the program did not start");
             break;
         }
-        FrmLogin *login = application.loginWindow();
-        auto *user = login->findChild<QComboBox *>(QStringLiteral("CbUser"));
-        user->setCurrentIndex(user->findText(kUser));
-        login->findChild<QLineEdit *>(QStringLiteral("TxtPass"))->setText(kPassword);
-        login->findChild<QPushButton *>(QStringLiteral("CmdLogin"))->click();
+        typeLogin(*application.loginWindow())->click();
         QApplication::processEvents();
         if (!application.mainWindow()) {
             state.SkipWithError("the login failed");

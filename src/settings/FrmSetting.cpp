@@ -67,6 +67,19 @@ QLabel *note(const QString &text, QWidget *parent) {
     return label;
 }
 
+// A number of days, minutes or seconds on two rows of a page's grid: the caption (the field's
+// buddy), the field and its unit, and under them the note on what 0 means.
+void addAmountRow(QGridLayout *grid, int row, const QString &caption, QWidget *field,
+                  const QString &unit, const QString &zeroNote) {
+    QWidget *page = grid->parentWidget();
+    auto *label = new QLabel(caption, page);
+    label->setBuddy(field);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    grid->addWidget(new QLabel(unit, page), row, 2);
+    grid->addWidget(note(zeroNote, page), row + 1, 1, 1, 2);
+}
+
 QCheckBox *check(const QString &text, const char *name, QWidget *parent) {
     auto *box = new QCheckBox(text, parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -166,12 +179,7 @@ QWidget *FrmSetting::backupPage() {
     m_ImgPath->setToolTip(tr("备份文件保存至:"));
     m_ChkCompress = check(tr("自动压缩数据库"), "ChkCompress", page);
     auto *grid = new QGridLayout(page);
-    auto *days = new QLabel(tr("自动备份时间间隔:"), page);
-    days->setBuddy(m_TxtDay);
-    grid->addWidget(days, 0, 0);
-    grid->addWidget(m_TxtDay, 0, 1);
-    grid->addWidget(new QLabel(tr("天"), page), 0, 2);
-    grid->addWidget(note(tr("注:0天为不自动备份"), page), 1, 1, 1, 2);
+    addAmountRow(grid, 0, tr("自动备份时间间隔:"), m_TxtDay, tr("天"), tr("注:0天为不自动备份"));
     auto *path = new QLabel(tr("备份文件保存至:"), page);
     path->setBuddy(m_TxtPath);
     grid->addWidget(path, 2, 0);
@@ -194,20 +202,11 @@ QWidget *FrmSetting::securityPage() {
     m_TxtClipboardSeconds->setRange(0, 3600);
     m_ChkLockOnScreenLock = check(tr("屏幕锁定或系统休眠时锁定"), "ChkLockOnScreenLock", page);
     auto *grid = new QGridLayout(page);
-    auto *minutes = new QLabel(tr("最小化后锁定时间:"), page);
-    minutes->setBuddy(m_TxtMinLock);
-    grid->addWidget(minutes, 0, 0);
-    grid->addWidget(m_TxtMinLock, 0, 1);
-    grid->addWidget(new QLabel(tr("分"), page), 0, 2);
-    grid->addWidget(note(tr("注:0分钟为不锁定"), page), 1, 1, 1, 2);
+    addAmountRow(grid, 0, tr("最小化后锁定时间:"), m_TxtMinLock, tr("分"), tr("注:0分钟为不锁定"));
     grid->addWidget(m_ChkShowPassword, 2, 0, 1, 3);
     grid->addWidget(m_ChkClearClipboard, 3, 0, 1, 3);
-    auto *seconds = new QLabel(tr("复制的密码清除时间:"), page);
-    seconds->setBuddy(m_TxtClipboardSeconds);
-    grid->addWidget(seconds, 4, 0);
-    grid->addWidget(m_TxtClipboardSeconds, 4, 1);
-    grid->addWidget(new QLabel(tr("秒"), page), 4, 2);
-    grid->addWidget(note(tr("注:0秒为不自动清除"), page), 5, 1, 1, 2);
+    addAmountRow(grid, 4, tr("复制的密码清除时间:"), m_TxtClipboardSeconds, tr("秒"),
+                 tr("注:0秒为不自动清除"));
     grid->addWidget(m_ChkLockOnScreenLock, 6, 0, 1, 3);
     grid->setRowStretch(7, 1);
     grid->setColumnStretch(1, 1);

@@ -38,17 +38,25 @@ QByteArrayView view(const crypto::SecureBytes &bytes) {
     return {reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())};
 }
 
-// The page size a journal beside `path` was written with (its header is not encrypted, only
-// scrambled with the file), or 0 when there is no journal of one of our page sizes.
-int journalPageSize(const QString &path, Database::Form form) {
+// The first bytes of the journal beside `path` as SQLite wrote them (unscrambled when the file
+// lies scrambled), or nothing when there is no journal whose header starts with SQLite's magic
+// in that form.
+QByteArray journalHeader(const QString &path, Database::Form form) {
     QFile journal(path + QStringLiteral("-journal"));
     if (!journal.open(QIODevice::ReadOnly))
-        return 0;
+        return {};
     QByteArray header = journal.read(28);
     if (form == Database::Form::Scrambled)
         header = scramblevfs::transformed(header);
     static const char kMagic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
-    if (header.size() < 28 || !header.startsWith(QByteArrayView(kMagic, 8)))
+    return header.startsWith(QByteArrayView(kMagic, 8)) ? header : QByteArray();
+}
+
+// The page size a journal beside `path` was written with (its header is not encrypted, only
+// scrambled with the file), or 0 when there is no journal of one of our page sizes.
+int journalPageSize(const QString &path, Database::Form form) {
+    const QByteArray header = journalHeader(path, form);
+    if (header.size() < 28)
         return 0;
     const auto *bytes = reinterpret_cast<const unsigned char *>(header.constData()) + 24;
     const int size = int(bytes[0]) << 24 | int(bytes[1]) << 16 | int(bytes[2]) << 8 | int(bytes[3]);
@@ -103,6 +111,10 @@ Database::Database(QString path, sql::Connection db, QByteArray salt)
     : m_path(std::move(path)), m_db(std::move(db)), m_salt(std::move(salt)) {}
 
 Database::~Database() = default;
+
+bool Database::hasJournal(const QString &path, Form form) {
+    return !journalHeader(path, form).isEmpty();
+}
 
 std::unique_ptr<Database> Database::open(const QString &path, Form form) {
     return open(path, form, false);

@@ -46,6 +46,8 @@ public:
     // journal, and a file of an earlier schema is read through views that give the columns
     // added since as empty.
     static std::unique_ptr<Database> openReadOnly(const QString &path);
+    // Whether a journal lies beside `path` whose header SQLite wrote in this form.
+    static bool hasJournal(const QString &path, Form form);
     // Writes a new empty data file with the full schema (the template of a first start).
     static void create(const QString &path);
 

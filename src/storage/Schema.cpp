@@ -207,9 +207,6 @@ std::optional<QString> foreignShape(sql::Connection &db) {
         if (type == QLatin1String("index") && kTables.contains(table) &&
             (kIndexes.contains(name) ||
              (objects.isNull(3) && name.startsWith(QLatin1String("sqlite_autoindex_"))))) {
-            if (!objects.isNull(3) &&
-                objects.text(3).contains(QLatin1String(" WHERE "), Qt::CaseInsensitive))
-                return QStringLiteral("the index %1 is partial").arg(name);
             indexes << name;
             continue;
         }

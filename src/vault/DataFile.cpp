@@ -19,14 +19,9 @@ QByteArray readWhole(const QString &path) {
     return file.readAll();
 }
 
-// A journal of an earlier version's transaction lies beside the file unscrambled: its header
-// starts with SQLite's magic as it is.
+// A journal of an earlier version's transaction lies beside the file unscrambled.
 bool hasUnscrambledJournal(const QString &path) {
-    QFile journal(path + QStringLiteral("-journal"));
-    if (!journal.open(QIODevice::ReadOnly))
-        return false;
-    static const char kMagic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
-    return journal.read(8) == QByteArrayView(kMagic, 8);
+    return Database::hasJournal(path, Database::Form::Plain);
 }
 
 Error describe(const VaultError &error, const QString &path) {
