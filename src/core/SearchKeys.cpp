@@ -2,114 +2,214 @@
 
 #include "core/PinYin.h"
 
-#include <QStringView>
+#include <QList>
 #include <algorithm>
-#include <memory>
-#include <unicode/utrans.h>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <opencc.h>
+#include <vector>
+
+// The tables mkreadings builds from Unihan, Rime's phrase dictionary and the overrides.
+namespace readingsdata {
+extern const std::uint8_t kSyllableText[];
+extern const std::uint32_t kSyllableAt[];
+extern const std::uint32_t kCharCode[];
+extern const std::uint32_t kCharReadingAt[];
+extern const std::uint16_t kCharReading[];
+extern const std::uint32_t kWordText[];
+extern const std::uint32_t kWordAt[];
+extern const std::uint16_t kWordReading[];
+extern const std::uint32_t kSurnameCode[];
+extern const std::uint16_t kSurnameReading[];
+extern const std::uint32_t kSyllableCount, kCharCount, kWordCount, kSurnameCount;
+} // namespace readingsdata
 
 namespace {
 
-struct TransliteratorCloser {
-    void operator()(UTransliterator *t) const { utrans_close(t); }
-};
+using namespace readingsdata;
 
-// Han-Latin gives toned syllables ("zhāo", "lǚ"); syllableOf() folds them to the letters
-// people type.
-UTransliterator *hanToLatin() {
-    thread_local std::unique_ptr<UTransliterator, TransliteratorCloser> transliterator = [] {
-        static const char16_t id[] = u"Han-Latin";
-        UErrorCode error = U_ZERO_ERROR;
-        UParseError parseError;
-        UTransliterator *t = utrans_openU(reinterpret_cast<const UChar *>(id), -1, UTRANS_FORWARD,
-                                          nullptr, 0, &parseError, &error);
-        return std::unique_ptr<UTransliterator, TransliteratorCloser>(U_SUCCESS(error) ? t
-                                                                                       : nullptr);
-    }();
-    return transliterator.get();
+constexpr int kNone = -1;
+
+QLatin1StringView syllable(int id) {
+    return QLatin1StringView(reinterpret_cast<const char *>(kSyllableText) + kSyllableAt[id],
+                             qsizetype(kSyllableAt[id + 1] - kSyllableAt[id]));
 }
 
-// The lower-case ASCII letters of the syllable ICU gives one Chinese character.
-QString syllableOf(QStringView character) {
-    UTransliterator *transliterator = hanToLatin();
-    if (!transliterator)
-        return {};
-    UChar buffer[32];
-    int32_t length = int32_t(character.size());
-    std::copy(character.utf16(), character.utf16() + length, buffer);
-    int32_t limit = length;
-    UErrorCode error = U_ZERO_ERROR;
-    utrans_transUChars(transliterator, buffer, &length, int32_t(std::size(buffer)), 0, &limit,
-                       &error);
-    if (U_FAILURE(error))
-        return {};
-    // Tone marks go; ü is typed as "v" on pinyin keyboards.
-    const QString toned = QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer), length)
-                              .normalized(QString::NormalizationForm_D)
-                              .toLower();
-    QString syllable;
-    for (qsizetype i = 0; i < toned.size(); ++i) {
-        const char16_t c = toned.at(i).unicode();
-        if (c == u'u' && i + 1 < toned.size() && toned.at(i + 1).unicode() == 0x0308)
-            syllable += QLatin1Char('v');
-        else if (c >= u'a' && c <= u'z')
-            syllable += QChar(c);
+// The index of a character in the table, or kNone for one without a Mandarin reading.
+int charIndex(char32_t c) {
+    const std::uint32_t *end = kCharCode + kCharCount;
+    const std::uint32_t *it = std::lower_bound(kCharCode, end, std::uint32_t(c));
+    return it != end && *it == c ? int(it - kCharCode) : kNone;
+}
+
+int surnameReading(char32_t c) {
+    const std::uint32_t *end = kSurnameCode + kSurnameCount;
+    const std::uint32_t *it = std::lower_bound(kSurnameCode, end, std::uint32_t(c));
+    return it != end && *it == c ? kSurnameReading[it - kSurnameCode] : kNone;
+}
+
+// The words of the table that begin with `c`: a run of indices, sorted by their text.
+std::pair<std::uint32_t, std::uint32_t> wordsStartingWith(char32_t c) {
+    std::uint32_t low = 0, high = kWordCount;
+    while (low < high) {
+        const std::uint32_t mid = (low + high) / 2;
+        if (kWordText[kWordAt[mid]] < c)
+            low = mid + 1;
+        else
+            high = mid;
     }
-    return syllable;
+    std::uint32_t last = low;
+    while (last < kWordCount && kWordText[kWordAt[last]] == c)
+        ++last;
+    return {low, last};
 }
 
-// Words whose characters read differently from their most common reading, which is all that
-// ICU gives for a single character: 行 is "xing" alone but "hang" in 银行.
-struct Word {
-    const char16_t *text;
-    const char *syllables[2];
-};
-constexpr Word kWords[] = {
-    {u"银行", {"yin", "hang"}},   {u"分行", {"fen", "hang"}},    {u"支行", {"zhi", "hang"}},
-    {u"总行", {"zong", "hang"}},  {u"商行", {"shang", "hang"}},  {u"招行", {"zhao", "hang"}},
-    {u"工行", {"gong", "hang"}},  {u"建行", {"jian", "hang"}},   {u"农行", {"nong", "hang"}},
-    {u"中行", {"zhong", "hang"}}, {u"交行", {"jiao", "hang"}},   {u"行业", {"hang", "ye"}},
-    {u"重庆", {"chong", "qing"}}, {u"长沙", {"chang", "sha"}},   {u"长城", {"chang", "cheng"}},
-    {u"长安", {"chang", "an"}},   {u"长江", {"chang", "jiang"}}, {u"音乐", {"yin", "yue"}},
-    {u"厦门", {"xia", "men"}},    {u"还款", {"huan", "kuan"}},   {u"还贷", {"huan", "dai"}},
-    {u"朝阳", {"chao", "yang"}},  {u"蚌埠", {"beng", "bu"}},     {u"番禺", {"pan", "yu"}},
+// OpenCC's converter from traditional to simplified, opened at the first use. It is shared by
+// every thread that builds keys and used by one at a time.
+class Simplifier {
+public:
+    static Simplifier &instance() {
+        static Simplifier simplifier;
+        return simplifier;
+    }
+    // `text` with traditional characters made simplified; unchanged when OpenCC is missing.
+    std::u32string simplified(const std::u32string &text) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_converter)
+            return text;
+        const QByteArray utf8 = QString::fromUcs4(text.data(), qsizetype(text.size())).toUtf8();
+        char *converted = opencc_convert_utf8(m_converter, utf8.constData(), std::size_t(-1));
+        if (!converted)
+            return text;
+        const QList<uint> out = QString::fromUtf8(converted).toUcs4();
+        opencc_convert_utf8_free(converted);
+        return std::u32string(out.begin(), out.end());
+    }
+    ~Simplifier() {
+        if (m_converter)
+            opencc_close(m_converter);
+    }
+
+private:
+    Simplifier() {
+        opencc_t converter = opencc_open(OPENCC_DEFAULT_CONFIG_TRAD_TO_SIMP);
+        if (converter != reinterpret_cast<opencc_t>(-1))
+            m_converter = converter;
+    }
+    std::mutex m_mutex;
+    opencc_t m_converter = nullptr;
 };
 
-const Word *wordAt(const QString &name, qsizetype i) {
-    for (const Word &word : kWords)
-        if (QStringView(name).mid(i, 2) == QStringView(word.text))
-            return &word;
-    return nullptr;
+void addOnce(std::vector<int> &ids, int id) {
+    if (id != kNone && std::find(ids.begin(), ids.end(), id) == ids.end())
+        ids.push_back(id);
+}
+
+void addReadingsOf(std::vector<int> &ids, int index) {
+    if (index == kNone)
+        return;
+    for (std::uint32_t r = kCharReadingAt[index]; r < kCharReadingAt[index + 1]; ++r)
+        addOnce(ids, kCharReading[r]);
+}
+
+// Each character's readings in context: from the longest word of the table that starts at
+// each place, taken from left to right. Every reading of a word goes in, its most common first.
+std::vector<std::vector<int>> wordReadings(const std::u32string &text) {
+    std::vector<std::vector<int>> readings(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [first, last] = wordsStartingWith(text[i]);
+        std::size_t longest = 0;
+        for (std::uint32_t w = first; w < last; ++w) {
+            const std::size_t length = kWordAt[w + 1] - kWordAt[w];
+            if (length > longest && i + length <= text.size() &&
+                std::equal(kWordText + kWordAt[w], kWordText + kWordAt[w + 1], text.begin() + i))
+                longest = length;
+        }
+        if (longest == 0) {
+            ++i;
+            continue;
+        }
+        for (std::uint32_t w = first; w < last; ++w) {
+            if (kWordAt[w + 1] - kWordAt[w] != longest ||
+                !std::equal(kWordText + kWordAt[w], kWordText + kWordAt[w + 1], text.begin() + i))
+                continue;
+            for (std::size_t k = 0; k < longest; ++k)
+                addOnce(readings[i + k], kWordReading[kWordAt[w] + k]);
+        }
+        i += longest;
+    }
+    return readings;
 }
 
 } // namespace
 
 SearchKeys searchKeysFor(const QString &name) {
-    SearchKeys keys;
-    for (qsizetype i = 0; i < name.size();) {
-        if (const Word *word = wordAt(name, i)) {
-            for (const char *syllable : word->syllables) {
-                keys.pinyin += QLatin1String(syllable);
-                keys.initials += QLatin1Char(syllable[0]);
-            }
-            i += 2;
-            continue;
+    const QList<uint> ucs4 = name.toUcs4();
+    const std::u32string original(ucs4.begin(), ucs4.end());
+    std::vector<int> index(original.size());
+    bool chinese = false;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        index[i] = charIndex(original[i]);
+        chinese |= index[i] != kNone;
+    }
+
+    // Traditional characters fold to simplified one for one; where OpenCC makes a different
+    // number of characters of the name, each is folded alone.
+    std::u32string simple = original;
+    if (chinese) {
+        Simplifier &simplifier = Simplifier::instance();
+        simple = simplifier.simplified(original);
+        if (simple.size() != original.size()) {
+            simple = original;
+            for (std::size_t i = 0; i < original.size(); ++i)
+                if (index[i] != kNone) {
+                    const std::u32string one = simplifier.simplified(original.substr(i, 1));
+                    if (one.size() == 1)
+                        simple[i] = one.front();
+                }
         }
-        const char32_t codePoint = name.at(i).isHighSurrogate() && i + 1 < name.size()
-                                       ? QChar::surrogateToUcs4(name.at(i), name.at(i + 1))
-                                       : name.at(i).unicode();
-        const qsizetype units = codePoint > 0xFFFF ? 2 : 1;
-        const QStringView character = QStringView(name).mid(i, units);
-        const QString syllable =
-            QChar::script(codePoint) == QChar::Script_Han ? syllableOf(character) : QString();
-        if (!syllable.isEmpty()) {
-            keys.pinyin += syllable;
-            keys.initials += syllable.front();
-        } else {
-            const QString same = character.toString().toLower();
+    }
+
+    const std::vector<std::vector<int>> inWords =
+        chinese ? wordReadings(simple) : std::vector<std::vector<int>>(original.size());
+    SearchKeys keys;
+    keys.pinyin.reserve(name.size() * 4);
+    keys.readings.reserve(name.size() * 8);
+    std::vector<int> ids;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        if (i > 0)
+            keys.readings += QChar(kUnit);
+        const int simpleIndex = simple[i] == original[i] ? index[i] : charIndex(simple[i]);
+        if (index[i] == kNone && simpleIndex == kNone) {
+            char32_t c = original[i];
+            if (c < 0x20 || c == 0x7F)
+                c = 0xFFFD; // never the separators of the readings
+            const QString same = QString::fromUcs4(&c, 1).toLower();
             keys.pinyin += same;
             keys.initials += same;
+            keys.readings += same;
+            continue;
         }
-        i += units;
+        ids = inWords[i];
+        if (i == 0 && ids.empty())
+            addOnce(ids, surnameReading(simple[i]));
+        addReadingsOf(ids, simpleIndex);
+        addReadingsOf(ids, index[i]);
+        if (i == 0)
+            addOnce(ids, surnameReading(simple[i]));
+        keys.pinyin += syllable(ids.front());
+        keys.initials += syllable(ids.front()).front();
+        for (std::size_t r = 0; r < ids.size(); ++r) {
+            if (r > 0)
+                keys.readings += QChar(kAlternative);
+            keys.readings += syllable(ids[r]);
+        }
+        if (simple[i] != original[i]) {
+            keys.readings += QChar(kAlternative);
+            keys.readings += QString::fromUcs4(&simple[i], 1);
+        }
     }
     return keys;
 }
@@ -120,4 +220,74 @@ QString GetAccountPY(const QString &text) {
     for (qsizetype i = 0; i < text.size(); ++i)
         result += GetPYInitial(QString(text.at(i)));
     return result;
+}
+
+namespace {
+
+constexpr int kLongestQuery = 63; // a position past each byte, and one before, in 64 bits
+
+int bitOf(unsigned char c) {
+    if (c >= 'a' && c <= 'z')
+        return c - 'a';
+    if (c >= '0' && c <= '9')
+        return 26 + (c - '0');
+    return 36 + c % 28;
+}
+
+} // namespace
+
+quint64 bytesPresentIn(QByteArrayView text) {
+    quint64 bits = 0;
+    for (const char c : text)
+        bits |= quint64(1) << bitOf(static_cast<unsigned char>(c));
+    return bits;
+}
+
+PinyinQuery::PinyinQuery(const QString &typed) : m_typed(typed.toLower().toUtf8()) {}
+
+bool PinyinQuery::matches(QByteArrayView readings) const {
+    const int length = int(m_typed.size());
+    if (length == 0 || length > kLongestQuery)
+        return false;
+    const char *typed = m_typed.constData();
+    const quint64 done = quint64(1) << length;
+    // Bit i: the first i bytes of the typed text are matched by the characters before.
+    quint64 reached = 0;
+    const char *p = readings.data();
+    const char *const end = p + readings.size();
+    while (p < end) {
+        const quint64 from = reached | 1; // a match may also begin at this character
+        quint64 next = 0;
+        for (;;) {
+            const char *alternative = p;
+            while (p < end && *p != char(kUnit) && *p != char(kAlternative))
+                ++p;
+            const int size = int(p - alternative);
+            if (size > 0 && static_cast<unsigned char>(*alternative) < 0x80) {
+                // A syllable or a Latin character: any beginning of it.
+                for (quint64 bits = from; bits; bits &= bits - 1) {
+                    const int at = std::countr_zero(bits);
+                    for (int k = 0; k < size && at + k < length && typed[at + k] == alternative[k];
+                         ++k)
+                        next |= quint64(1) << (at + k + 1);
+                }
+            } else if (size > 0) {
+                // Any other character: all of it.
+                for (quint64 bits = from; bits; bits &= bits - 1) {
+                    const int at = std::countr_zero(bits);
+                    if (at + size <= length && std::memcmp(typed + at, alternative, size) == 0)
+                        next |= quint64(1) << (at + size);
+                }
+            }
+            if (p >= end || *p == char(kUnit))
+                break;
+            ++p;
+        }
+        if (next & done)
+            return true;
+        reached = next;
+        if (p < end)
+            ++p;
+    }
+    return false;
 }

@@ -1,5 +1,6 @@
 #include "records/RecordModel.h"
 
+#include "core/SearchKeys.h"
 #include "storage/Crypto.h"
 
 #include <algorithm>
@@ -48,8 +49,15 @@ void RecordModel::showMatching(const QString &text) {
         showAll();
         return;
     }
-    const QByteArray needle = text.toLower().toUtf8();
-    showWhere([&](const ListEntry &e) { return e.searchText.contains(needle); });
+    const PinyinQuery query(text);
+    const QByteArray &needle = query.typed();
+    const quint64 needed = bytesPresentIn(needle);
+    showWhere([&](const ListEntry &e) {
+        if (needed & ~e.present)
+            return false;
+        const QByteArrayView all(e.searchText);
+        return all.first(e.readingsAt).contains(needle) || query.matches(all.sliced(e.readingsAt));
+    });
 }
 
 void RecordModel::showIds(const std::vector<qint64> &ids) {

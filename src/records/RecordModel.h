@@ -28,8 +28,8 @@ public:
     // What the list shows, always in stored order until the next sort.
     void showAll();
     void showCategory(const QString &typeName);
-    // Rows whose name, AccountPY, pinyin initials or full pinyin contain `text` literally,
-    // letter case ignored. An empty text shows all rows.
+    // Rows whose name or AccountPY contains `text` literally, letter case ignored, or whose
+    // name's pinyin readings it matches (PinyinQuery). An empty text shows all rows.
     void showMatching(const QString &text);
     void showIds(const std::vector<qint64> &ids);
 

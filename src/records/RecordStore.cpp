@@ -24,31 +24,30 @@ PlainRecord plainOf(qint64 recordId, const RecordInput &in) {
     r.RegDate = in.RegDate;
     r.URL = in.URL;
     r.Remarks = in.Remarks;
-    const SearchKeys keys = searchKeysFor(in.AccountName);
-    r.SearchPinyin = keys.pinyin;
-    r.SearchInitials = keys.initials;
+    SearchKeys keys = searchKeysFor(in.AccountName);
+    r.SearchPinyin = std::move(keys.pinyin);
+    r.SearchInitials = std::move(keys.initials);
+    r.SearchReadings = std::move(keys.readings);
     return r;
 }
 
 ListEntry entryOf(qint64 id, const PlainRecord &r, const SealedRecord &sealed) {
-    return {id,
-            r.recordId,
-            sealed.nonce,
-            r.TypeName,
-            r.AccountName,
-            r.AccountID,
-            r.URL,
-            sealed.values[4],
-            searchTextOf(r.AccountName, r.AccountPY, r.SearchInitials, r.SearchPinyin)};
+    ListEntry entry{id,          r.recordId, sealed.nonce,     r.TypeName, r.AccountName,
+                    r.AccountID, r.URL,      sealed.values[4], {}};
+    setSearchText(entry, r.AccountName, r.AccountPY, r.SearchReadings);
+    return entry;
 }
 
 } // namespace
 
-QByteArray searchTextOf(const QString &accountName, const QString &accountPY,
-                        const QString &initials, const QString &pinyin) {
-    return (accountName.toLower() + kSeparator + accountPY.toLower() + kSeparator + initials +
-            kSeparator + pinyin)
-        .toUtf8();
+void setSearchText(ListEntry &entry, const QString &accountName, const QString &accountPY,
+                   const QString &readings) {
+    QByteArray text =
+        (accountName.toLower() + kSeparator + accountPY.toLower() + kSeparator).toUtf8();
+    entry.readingsAt = quint32(text.size());
+    text += readings.toUtf8();
+    entry.present = bytesPresentIn(text);
+    entry.searchText = std::move(text);
 }
 
 UserData &RecordStore::data() {

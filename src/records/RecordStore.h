@@ -45,11 +45,14 @@ struct ListEntry {
     QString AccountID;
     QString URL;
     QByteArray AccountPassword;
-    // Lower-case name, AccountPY, initials and full pinyin, separated by a character nobody
-    // types, so that a typed text never matches across two of them. In UTF-8: a typed text
-    // (itself UTF-8) matches only whole characters of it, and the mostly Latin keys take half
-    // the memory the filter runs through at each keystroke.
+    // Lower-case name and AccountPY, separated by a character nobody types, so that a typed
+    // text never matches across the two; from `readingsAt` on, the name's pinyin readings
+    // (SearchKeys::readings). In UTF-8: a typed text (itself UTF-8) matches only whole
+    // characters of it, and the mostly Latin keys take half the memory the filter runs through
+    // at each keystroke.
     QByteArray searchText;
+    quint32 readingsAt = 0;
+    quint64 present = 0; // bytesPresentIn(searchText): what most texts typed are not found by
 };
 
 // Exact-match search over several fields; empty fields are not compared.
@@ -94,5 +97,6 @@ private:
     const Session &m_session;
 };
 
-QByteArray searchTextOf(const QString &accountName, const QString &accountPY,
-                        const QString &initials, const QString &pinyin);
+// Fills the quick search's keys of `entry`.
+void setSearchText(ListEntry &entry, const QString &accountName, const QString &accountPY,
+                   const QString &readings);

@@ -6,7 +6,6 @@
 #include "users/UserStore.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <atomic>
@@ -54,15 +53,16 @@ template <typename Work> void inParallel(std::size_t count, Work work) {
 }
 
 // The sealed columns of a record, in the order the statements below read and write them.
-constexpr const char *kColumns[] = {"TypeName",        "AccountName",   "AccountPY", "AccountID",
-                                    "AccountPassword", "RegDate",       "URL",       "Remarks",
-                                    "SearchPinyin",    "SearchInitials"};
-constexpr int kColumnCount = 10;
+constexpr const char *kColumns[] = {
+    "TypeName", "AccountName", "AccountPY",    "AccountID",      "AccountPassword", "RegDate",
+    "URL",      "Remarks",     "SearchPinyin", "SearchInitials", "SearchReadings"};
+constexpr int kColumnCount = 11;
 constexpr int kPasswordColumn = 4;
+constexpr int kReadingsColumn = 10;
 
 // The columns opened at login, as indices into kColumns.
-constexpr int kListed[] = {0, 1, 2, 3, 6, 8, 9};
-constexpr int kListedCount = 7;
+constexpr int kListed[] = {0, 1, 2, 3, 6, 10};
+constexpr int kListedCount = 6;
 
 // Rows are read and opened a batch at a time, so that the sealed bytes of a large vault are
 // never all in memory at once.
@@ -109,8 +109,7 @@ constexpr const char *kSelectCategories = "SELECT TypeId, TypeNonce, TypeName, i
                                           " AccountType WHERE UserName = ?1 ORDER BY rowid";
 constexpr const char *kSelectRecords =
     "SELECT RecordId, RecordNonce, TypeName, AccountName, AccountPY, AccountID, URL,"
-    " SearchPinyin, SearchInitials, AccountPassword FROM AccountData WHERE UserName = ?1"
-    " ORDER BY rowid";
+    " SearchReadings, AccountPassword FROM AccountData WHERE UserName = ?1 ORDER BY rowid";
 
 std::vector<SealedCategory> readCategories(sql::Connection &db, const QString &userName) {
     std::vector<SealedCategory> categories;
@@ -139,7 +138,7 @@ bool readBatch(sql::Statement &select, SealedBatch &batch) {
         add(0, 1);
         for (int c = 0; c < kListedCount; ++c)
             add(c + 1, c + 2);
-        add(kListedCount + 1, 9);
+        add(kListedCount + 1, kListedCount + 2);
         row.offsets[kListedCount + 2] = std::size_t(batch.bytes.size());
         batch.rows.push_back(row);
     }
@@ -194,9 +193,50 @@ QString unreadable() {
 UserData &opened(Database &database, const Session &session) {
     if (session.isLocked())
         throw crypto::CryptoError("the session is locked");
-    if (!session.data())
+    if (!session.data()) {
         session.setData(load(database.connection(), session));
+        storeComputedReadings(database.connection(), session, *session.data());
+    }
     return *session.data();
+}
+
+void storeComputedReadings(sql::Connection &db, const Session &session, UserData &data) {
+    std::vector<std::size_t> unkeyed;
+    unkeyed.swap(data.unkeyed);
+    // Inside another's transaction they wait for the next login.
+    if (unkeyed.empty() || !sqlite3_get_autocommit(db.handle()))
+        return;
+    // Sealed under the row's nonce, which has sealed nothing in this column yet (it is NULL,
+    // as the statement checks); the values are the same at each try.
+    std::vector<QByteArray> sealed(unkeyed.size());
+    inParallel(unkeyed.size(), [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const ListEntry &entry = data.records[unkeyed[i]];
+            sealed[i] =
+                session.row(entry.recordId, entry.nonce)
+                    .seal(QString::fromUtf8(
+                              QByteArrayView(entry.searchText).sliced(qsizetype(entry.readingsAt))),
+                          kColumns[kReadingsColumn]);
+        }
+    });
+    try {
+        sql::Transaction transaction(db);
+        sql::Statement update =
+            db.prepare("UPDATE AccountData SET SearchReadings = ?1 WHERE RecordId = ?2 AND"
+                       " UserName = ?3 AND RecordNonce = ?4 AND SearchReadings IS NULL");
+        for (std::size_t i = 0; i < unkeyed.size(); ++i) {
+            const ListEntry &entry = data.records[unkeyed[i]];
+            update.reset();
+            update.bind(1, sealed[i])
+                .bind(2, entry.recordId)
+                .bind(3, session.userName())
+                .bind(4, entry.nonce);
+            update.run();
+        }
+        transaction.commit();
+    } catch (const std::exception &) {
+        // A file that cannot be written now: computed again at the next login.
+    }
 }
 
 bool sameNoCase(const QString &a, const QString &b) {
@@ -223,20 +263,31 @@ qint64 newRowId() {
 
 namespace {
 
+// Opens a batch into out[first...]; unkeyed[first + i] tells whether the row's pinyin readings
+// were not in the file and were computed now.
 void openBatch(const Session &session, const SealedBatch &batch, std::vector<ListEntry> &out,
-               std::size_t first) {
+               std::vector<char> &unkeyed, std::size_t first) {
     inParallel(batch.rows.size(), [&](std::size_t from, std::size_t to) {
         QString opened[kColumnCount];
         for (std::size_t i = from; i < to; ++i) {
             const SealedRow &sealed = batch.rows[i];
             const QByteArray nonce = batch.nonce(sealed).toByteArray();
             const Session::Row row = session.row(sealed.recordId, nonce);
+            bool nameOpened = true;
             for (int c = 0; c < kListedCount; ++c) {
                 const int column = kListed[c];
                 // Shown, so that the user sees it and can delete it.
                 if (!row.open(batch.value(sealed, c), kColumns[column], opened[column]) &&
-                    (column == 0 || column == 1 || column == 3 || column == 6))
+                    (column == 0 || column == 1 || column == 3 || column == 6)) {
                     opened[column] = unreadable();
+                    nameOpened &= column != 1;
+                }
+            }
+            // A row written before the readings were kept has none: they are computed from its
+            // name, and stored after the login.
+            if (batch.value(sealed, kListedCount - 1).isEmpty() && nameOpened) {
+                opened[kReadingsColumn] = searchKeysFor(opened[1]).readings;
+                unkeyed[first + i] = 1;
             }
             ListEntry &entry = out[first + i];
             entry.recordId = sealed.recordId;
@@ -246,15 +297,17 @@ void openBatch(const Session &session, const SealedBatch &batch, std::vector<Lis
             entry.AccountID = opened[3];
             entry.URL = opened[6];
             entry.AccountPassword = batch.password(sealed).toByteArray();
-            entry.searchText = searchTextOf(opened[1], opened[2], opened[9], opened[8]);
+            setSearchText(entry, opened[1], opened[2], opened[kReadingsColumn]);
         }
     });
 }
 
-void openBatchInto(const Session &session, const SealedBatch &batch, UserData &data) {
+void openBatchInto(const Session &session, const SealedBatch &batch, UserData &data,
+                   std::vector<char> &unkeyed) {
     const std::size_t first = data.records.size();
     data.records.resize(first + batch.rows.size());
-    openBatch(session, batch, data.records, first);
+    unkeyed.resize(data.records.size());
+    openBatch(session, batch, data.records, unkeyed, first);
 }
 
 } // namespace
@@ -303,6 +356,7 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
     if (ahead && (ahead->userName != session.userName() || ahead->changes != totalChanges(db)))
         ahead.reset();
 
+    std::vector<char> unkeyed;
     const std::vector<SealedCategory> categories =
         ahead ? std::move(ahead->categories) : readCategories(db, session.userName());
     for (const SealedCategory &sealed : categories) {
@@ -316,7 +370,7 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
     if (ahead) {
         // Each batch is let go once it is open.
         for (SealedBatch &batch : ahead->batches) {
-            openBatchInto(session, batch, *data);
+            openBatchInto(session, batch, *data, unkeyed);
             batch = {};
         }
         ahead.reset();
@@ -329,7 +383,7 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
         bool more = true;
         while (more) {
             more = readBatch(select, batch);
-            openBatchInto(session, batch, *data);
+            openBatchInto(session, batch, *data, unkeyed);
         }
     }
 
@@ -346,6 +400,9 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
         for (ListEntry &entry : data->records)
             entry.id = nextId++;
     data->nextId = nextId;
+    for (std::size_t i = 0; i < unkeyed.size(); ++i)
+        if (unkeyed[i])
+            data->unkeyed.push_back(i);
 
     // Records of one category share one string.
     for (ListEntry &entry : data->records)
@@ -402,9 +459,9 @@ UserDump readLegacy(sql::Connection &db, const Session &session) {
 }
 
 QString *fieldOf(PlainRecord &r, int column) {
-    QString *fields[] = {&r.TypeName,     &r.AccountName,   &r.AccountPY, &r.AccountID,
-                         &r.Password,     &r.RegDate,       &r.URL,       &r.Remarks,
-                         &r.SearchPinyin, &r.SearchInitials};
+    QString *fields[] = {&r.TypeName,     &r.AccountName,    &r.AccountPY,     &r.AccountID,
+                         &r.Password,     &r.RegDate,        &r.URL,           &r.Remarks,
+                         &r.SearchPinyin, &r.SearchInitials, &r.SearchReadings};
     return fields[column];
 }
 const QString &fieldOf(const PlainRecord &r, int column) {
@@ -428,8 +485,8 @@ UserDump read(sql::Connection &db, const Session &session, bool keepUnopenedPass
               int(types.integer(3))}});
     sql::Statement records =
         db.prepare("SELECT RecordId, RecordNonce, TypeName, AccountName, AccountPY, AccountID,"
-                   " AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials, rowid"
-                   " FROM AccountData WHERE UserName = ?1 ORDER BY rowid");
+                   " AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials,"
+                   " SearchReadings, rowid FROM AccountData WHERE UserName = ?1 ORDER BY rowid");
     records.bind(1, session.userName());
     struct Sealed {
         qint64 id;
@@ -439,7 +496,7 @@ UserDump read(sql::Connection &db, const Session &session, bool keepUnopenedPass
     };
     std::vector<Sealed> rows;
     while (records.step()) {
-        Sealed row{records.integer(0), records.blob(1), {}, records.integer(12)};
+        Sealed row{records.integer(0), records.blob(1), {}, records.integer(13)};
         for (int i = 0; i < kColumnCount; ++i)
             row.values[i] = records.blob(i + 2);
         rows.push_back(std::move(row));
@@ -453,6 +510,10 @@ UserDump read(sql::Connection &db, const Session &session, bool keepUnopenedPass
             r.rowid = rows[i].rowid;
             const Session::Row row = session.row(r.recordId, rows[i].nonce);
             for (int c = 0; c < kColumnCount; ++c) {
+                if (c == kReadingsColumn && rows[i].values[c].isEmpty()) {
+                    r.SearchReadings = QString(); // not computed yet
+                    continue;
+                }
                 if (row.open(rows[i].values[c], kColumns[c], *fieldOf(r, c)))
                     continue;
                 if (c == kPasswordColumn && keepUnopenedPasswords)
@@ -471,8 +532,20 @@ SealedRecord seal(const Session &session, const PlainRecord &record) {
     const Session::Row row = session.newRow(record.recordId);
     SealedRecord sealed;
     sealed.nonce = row.nonce();
-    for (int c = 0; c < kColumnCount; ++c)
-        sealed.values[c] = row.seal(fieldOf(record, c), kColumns[c]);
+    // Pinyin keys missing from the record (a record of an older form) are computed.
+    const bool keyed = !record.SearchPinyin.isNull() && !record.SearchInitials.isNull() &&
+                       !record.SearchReadings.isNull();
+    const SearchKeys keys = keyed ? SearchKeys{} : searchKeysFor(record.AccountName);
+    for (int c = 0; c < kColumnCount; ++c) {
+        const QString *value = &fieldOf(record, c);
+        if (!keyed && c == 8)
+            value = &keys.pinyin;
+        else if (!keyed && c == 9)
+            value = &keys.initials;
+        else if (!keyed && c == kReadingsColumn)
+            value = &keys.readings;
+        sealed.values[c] = row.seal(*value, kColumns[c]);
+    }
     if (!record.keptPassword.isEmpty())
         sealed.values[kPasswordColumn] = record.keptPassword;
     sealed.key = session.recordKey(record.TypeName, record.AccountName, record.AccountID);
@@ -484,7 +557,8 @@ void insert(sql::Connection &db, const Session &session, qint64 recordId,
     sql::Statement statement = db.prepare(
         "INSERT INTO AccountData (UserName, RecordId, RecordNonce, RecordKey, TypeName,"
         " AccountName, AccountPY, AccountID, AccountPassword, RegDate, URL, Remarks, SearchPinyin,"
-        " SearchInitials) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+        " SearchInitials, SearchReadings) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,"
+        " ?12, ?13, ?14, ?15)");
     statement.bind(1, session.userName()).bind(2, recordId).bind(3, sealed.nonce).bind(4, key);
     for (int c = 0; c < kColumnCount; ++c)
         statement.bind(5 + c, sealed.values[c]);
@@ -496,12 +570,12 @@ void rewrite(sql::Connection &db, const Session &session, const PlainRecord &rec
     sql::Statement statement = db.prepare(
         "UPDATE AccountData SET RecordNonce = ?1, RecordKey = ?2, TypeName = ?3,"
         " AccountName = ?4, AccountPY = ?5, AccountID = ?6, AccountPassword = ?7, RegDate = ?8,"
-        " URL = ?9, Remarks = ?10, SearchPinyin = ?11, SearchInitials = ?12"
-        " WHERE RecordId = ?13 AND UserName = ?14");
+        " URL = ?9, Remarks = ?10, SearchPinyin = ?11, SearchInitials = ?12,"
+        " SearchReadings = ?13 WHERE RecordId = ?14 AND UserName = ?15");
     statement.bind(1, sealed.nonce).bind(2, sealed.key);
     for (int c = 0; c < kColumnCount; ++c)
         statement.bind(3 + c, sealed.values[c]);
-    statement.bind(13, record.recordId).bind(14, session.userName());
+    statement.bind(14, record.recordId).bind(15, session.userName());
     statement.run();
     if (db.changes() != 1)
         throw sql::Error(SQLITE_NOTFOUND, QStringLiteral("the record is no longer in the file"));
@@ -511,7 +585,7 @@ std::optional<PlainRecord> readRecord(sql::Connection &db, const Session &sessio
                                       bool *whole) {
     sql::Statement select = db.prepare(
         "SELECT RecordNonce, TypeName, AccountName, AccountPY, AccountID, AccountPassword,"
-        " RegDate, URL, Remarks, SearchPinyin, SearchInitials FROM AccountData"
+        " RegDate, URL, Remarks, SearchPinyin, SearchInitials, SearchReadings FROM AccountData"
         " WHERE RecordId = ?1 AND UserName = ?2");
     select.bind(1, recordId).bind(2, session.userName());
     if (!select.step())
@@ -522,6 +596,8 @@ std::optional<PlainRecord> readRecord(sql::Connection &db, const Session &sessio
     if (whole)
         *whole = true;
     for (int c = 0; c < kColumnCount; ++c) {
+        if (c == kReadingsColumn && select.isNull(c + 1))
+            continue; // not computed yet
         if (row.open(select.blob(c + 1), kColumns[c], *fieldOf(r, c)))
             continue;
         if (c == kPasswordColumn) {
@@ -586,8 +662,8 @@ void reseal(sql::Connection &db, const Session &session, const UserDump &dump) {
     sql::Statement update = db.prepare(
         "UPDATE AccountData SET RecordNonce = ?1, RecordKey = ?2, TypeName = ?3,"
         " AccountName = ?4, AccountPY = ?5, AccountID = ?6, AccountPassword = ?7, RegDate = ?8,"
-        " URL = ?9, Remarks = ?10, SearchPinyin = ?11, SearchInitials = ?12"
-        " WHERE rowid = ?13 AND RecordId = ?14");
+        " URL = ?9, Remarks = ?10, SearchPinyin = ?11, SearchInitials = ?12,"
+        " SearchReadings = ?13 WHERE rowid = ?14 AND RecordId = ?15");
     std::vector<SealedRecord> sealed;
     QSet<QByteArray> keys;
     for (std::size_t first = 0; first < dump.records.size(); first += kBatch) {
@@ -606,7 +682,7 @@ void reseal(sql::Connection &db, const Session &session, const UserDump &dump) {
             update.bind(1, sealed[i].nonce).bind(2, sealed[i].key);
             for (int c = 0; c < kColumnCount; ++c)
                 update.bind(3 + c, sealed[i].values[c]);
-            update.bind(13, r.rowid).bind(14, r.recordId);
+            update.bind(14, r.rowid).bind(15, r.recordId);
             update.run();
             if (db.changes() != 1)
                 throw sql::Error(SQLITE_MISMATCH, QStringLiteral("a record changed under the key"));
@@ -639,27 +715,9 @@ void write(sql::Connection &db, const Session &session, const UserDump &dump, bo
         insertType.run();
     }
 
-    // The transliterator is not for two threads at once: missing keys are computed here.
-    std::vector<PlainRecord> keyed;
-    const auto wipeKeyed = qScopeGuard([&keyed] {
-        for (PlainRecord &r : keyed)
-            crypto::wipe(r.Password);
-    });
-    std::vector<std::size_t> keyedAt;
-    for (std::size_t i = 0; i < dump.records.size(); ++i)
-        if (dump.records[i].SearchPinyin.isNull() || dump.records[i].SearchInitials.isNull()) {
-            PlainRecord r = dump.records[i];
-            const SearchKeys keys = searchKeysFor(r.AccountName);
-            r.SearchPinyin = keys.pinyin;
-            r.SearchInitials = keys.initials;
-            keyed.push_back(std::move(r));
-            keyedAt.push_back(i);
-        }
     std::vector<const PlainRecord *> records(dump.records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
         records[i] = &dump.records[i];
-    for (std::size_t k = 0; k < keyed.size(); ++k)
-        records[keyedAt[k]] = &keyed[k];
 
     // Sealing is the work here: a batch at a time in parallel, then written in order.
     sql::Statement taken = db.prepare("SELECT 1 FROM AccountData WHERE RecordKey = ?1");

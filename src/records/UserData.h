@@ -29,6 +29,9 @@ struct UserData {
     std::vector<StoredCategory> categories; // in the order they were made
     std::vector<ListEntry> records;         // ascending id, the order they were made
     qint64 nextId = 1;
+    // Records whose pinyin readings were not in the file and were computed at the login
+    // (indices into records): stored once the login has opened them.
+    std::vector<std::size_t> unkeyed;
 
     const ListEntry *find(qint64 id) const;
     ListEntry *find(qint64 id);
@@ -40,7 +43,7 @@ struct PlainRecord {
     qint64 recordId = 0;
     qint64 rowid = 0; // where it was read from; 0 for a record of another file or form
     QString TypeName, AccountName, AccountPY, AccountID, Password, RegDate, URL, Remarks;
-    QString SearchPinyin, SearchInitials; // null: not computed yet
+    QString SearchPinyin, SearchInitials, SearchReadings; // null: not computed yet
     QByteArray keptPassword; // a password of the older form that does not open, kept as it is
 };
 
@@ -57,7 +60,7 @@ struct UserDump {
 // A record's values sealed in a new row nonce, and its keyed hash.
 struct SealedRecord {
     QByteArray nonce;
-    QByteArray values[10]; // in the order of PlainRecord's fields
+    QByteArray values[11]; // in the order of PlainRecord's fields
     QByteArray key;
 };
 
@@ -109,8 +112,12 @@ void reseal(sql::Connection &db, const Session &session, const UserDump &dump);
 
 // Replaces the categories and records of `session`'s user (and his settings when
 // `withSettings`) by `dump`, sealed under the session's key and ids. Runs inside the caller's
-// transaction. Pinyin keys missing from the dump are computed.
+// transaction. Pinyin keys missing from the dump are computed (as seal() does).
 void write(sql::Connection &db, const Session &session, const UserDump &dump, bool withSettings);
+
+// Stores the pinyin readings that load() computed for records written before they were kept,
+// in one transaction; a failure leaves them to be computed again at the next login.
+void storeComputedReadings(sql::Connection &db, const Session &session, UserData &data);
 
 // The session user's opened categories and records: read and opened at the first call after a
 // login or unlock, then kept with the session. Throws crypto::CryptoError on a locked session.

@@ -23,7 +23,9 @@ QStringList defaultCategories() {
 // RecordNonce: a row is sealed whole under a new one each time it is written); RecordKey is a keyed
 // hash of a record's category, name and ID that keeps the record key unique without showing it. A
 // user row without UserId is of the older form: it is sealed at the user's next login. SearchPinyin
-// and SearchInitials are the quick search's pinyin keys of AccountName.
+// and SearchInitials are the quick search's pinyin keys of AccountName, SearchReadings every
+// reading of its characters that the quick search matches (NULL in rows written before it was
+// kept: computed and stored at the next login).
 static const char *const kCreate = R"(
 CREATE TABLE sysuser (
     UserName TEXT NOT NULL COLLATE NOCASE,
@@ -78,7 +80,8 @@ CREATE TABLE AccountData (
     SearchInitials TEXT,
     RecordId INTEGER,
     RecordKey BLOB,
-    RecordNonce BLOB
+    RecordNonce BLOB,
+    SearchReadings TEXT
 );
 )";
 
@@ -130,6 +133,7 @@ constexpr Added kAdded[] = {
     {"AccountData", "RecordNonce", "BLOB"},
     {"sysuser", "ClipboardSeconds", "INTEGER NOT NULL DEFAULT 10"},
     {"sysuser", "LockOnScreenLock", "INTEGER NOT NULL DEFAULT 1"},
+    {"AccountData", "SearchReadings", "TEXT"},
 };
 
 } // namespace

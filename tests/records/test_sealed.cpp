@@ -135,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_THROW(f.vault->records(bob).password(moved), crypto::CryptoError);
                       // The quick search never finds it by her values.
                       EXPECT_FALSE(moved.searchText.contains("zs"));
+                      EXPECT_FALSE(moved.searchText.contains("zhao"));
                       RecordStore records = f.vault->records(bob);
                       EXPECT_TRUE(records.remove(moved.id));
                   }},
@@ -224,10 +225,10 @@ std::vector<SealedCell> sealedCellsOf(Vault &vault, const QString &user) {
                     {query.integer(0), query.blob(1), columns[i], query.blob(int(i) + 2)});
     };
     read("SELECT RecordId, RecordNonce, TypeName, AccountName, AccountPY, AccountID,"
-         " AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials FROM AccountData"
-         " WHERE UserName = ?1",
+         " AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials, SearchReadings"
+         " FROM AccountData WHERE UserName = ?1",
          {"TypeName", "AccountName", "AccountPY", "AccountID", "AccountPassword", "RegDate", "URL",
-          "Remarks", "SearchPinyin", "SearchInitials"});
+          "Remarks", "SearchPinyin", "SearchInitials", "SearchReadings"});
     read("SELECT TypeId, TypeNonce, TypeName FROM AccountType WHERE UserName = ?1",
          {kCategoryName});
     read("SELECT 0, SettingsNonce, AutoBackupPath, MinLockTime FROM sysuser WHERE UserName = ?1",
