@@ -3,7 +3,8 @@
 // - every Mandarin reading of every character, from Unihan (kMandarin first, then kHanyuPinyin,
 //   kXHC1983 and kTGHZ2013), tone marks dropped and ü written v as pinyin keyboards type it;
 // - the words of Rime's phrase dictionary whose reading is not what their characters read first
-//   on their own (行 is xing, 银行 yin hang): the others add nothing the characters do not give;
+//   on their own (行 is xing, 银行 yin hang), and those that begin with a character read otherwise
+//   as a surname: the others add nothing the characters do not give;
 // - the overrides: words the dictionary lacks and the surname readings of a name's first
 //   character.
 // Only the C++ standard library, so that it builds before anything else.
@@ -188,7 +189,8 @@ bool differs(const Word &word, const std::map<char32_t, std::vector<std::string>
 }
 
 std::vector<Word> readRime(const std::string &path,
-                           const std::map<char32_t, std::vector<std::string>> &chars) {
+                           const std::map<char32_t, std::vector<std::string>> &chars,
+                           const std::map<char32_t, std::string> &surnames) {
     std::ifstream in(path);
     if (!in)
         fail("cannot read " + path);
@@ -208,7 +210,10 @@ std::vector<Word> readRime(const std::string &path,
         if (word.text.size() < 2 || word.text.size() > 8)
             continue;
         word.syllables = syllablesOf(fields[1], word.text.size());
-        if (!word.syllables.empty() && differs(word, chars))
+        // A word that begins with a surname keeps its reading there even when it is the
+        // character's first: 单车 is dan che, not shan che.
+        if (!word.syllables.empty() &&
+            (differs(word, chars) || surnames.count(word.text.front()) != 0))
             words.push_back(std::move(word));
     }
     if (!body)
@@ -273,8 +278,8 @@ int main(int argc, char **argv) {
     if (argc != 5)
         fail("usage: mkreadings UNIHAN_READINGS_BZ2 RIME_DICT OVERRIDES OUTPUT_CPP");
     const auto chars = readUnihan(argv[1]);
-    std::vector<Word> words = readRime(argv[2], chars);
     const Overrides overrides = readOverrides(argv[3]);
+    std::vector<Word> words = readRime(argv[2], chars, overrides.surnames);
     words.insert(words.end(), overrides.words.begin(), overrides.words.end());
 
     // The same word with several readings: the most common first.

@@ -206,6 +206,10 @@ SearchKeys searchKeysFor(const QString &name) {
                 keys.readings += QChar(kAlternative);
             keys.readings += syllable(ids[r]);
         }
+        // The character itself, and its simplified form: "招商yh" and 招商银行 typed for
+        // 招商銀行 are found too.
+        keys.readings += QChar(kAlternative);
+        keys.readings += QString::fromUcs4(&original[i], 1);
         if (simple[i] != original[i]) {
             keys.readings += QChar(kAlternative);
             keys.readings += QString::fromUcs4(&simple[i], 1);

@@ -13,8 +13,8 @@ struct SearchKeys {
     QString pinyin;   // 招商银行 → "zhaoshangyinhang": each character's first reading
     QString initials; // 招商银行 → "zsyh"
     // What the quick search matches a typed text against: per character (kUnit between two), its
-    // alternatives (kAlternative between two): its readings, and for a traditional character
-    // the simplified one.
+    // alternatives (kAlternative between two): its readings, itself, and for a traditional
+    // character the simplified one.
     QString readings;
 };
 

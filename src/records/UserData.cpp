@@ -206,36 +206,46 @@ void storeComputedReadings(sql::Connection &db, const Session &session, UserData
     // Inside another's transaction they wait for the next login.
     if (unkeyed.empty() || !sqlite3_get_autocommit(db.handle()))
         return;
-    // Sealed under the row's nonce, which has sealed nothing in this column yet (it is NULL,
-    // as the statement checks); the values are the same at each try.
-    std::vector<QByteArray> sealed(unkeyed.size());
-    inParallel(unkeyed.size(), [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            const ListEntry &entry = data.records[unkeyed[i]];
-            sealed[i] =
-                session.row(entry.recordId, entry.nonce)
-                    .seal(QString::fromUtf8(
-                              QByteArrayView(entry.searchText).sliced(qsizetype(entry.readingsAt))),
-                          kColumns[kReadingsColumn]);
-        }
-    });
+    // Each such row is sealed whole again under a new nonce, as any change of a record is: a
+    // value sealed later under the row's old nonce could be set against another sealed under it
+    // before (by anyone who empties the column and keeps the old value).
+    struct Done {
+        std::size_t index;
+        QByteArray nonce, password;
+    };
+    std::vector<Done> done;
     try {
         sql::Transaction transaction(db);
-        sql::Statement update =
-            db.prepare("UPDATE AccountData SET SearchReadings = ?1 WHERE RecordId = ?2 AND"
-                       " UserName = ?3 AND RecordNonce = ?4 AND SearchReadings IS NULL");
-        for (std::size_t i = 0; i < unkeyed.size(); ++i) {
-            const ListEntry &entry = data.records[unkeyed[i]];
-            update.reset();
-            update.bind(1, sealed[i])
-                .bind(2, entry.recordId)
-                .bind(3, session.userName())
-                .bind(4, entry.nonce);
-            update.run();
+        sql::Statement keyOf =
+            db.prepare("SELECT RecordKey FROM AccountData WHERE RecordId = ?1 AND UserName = ?2");
+        for (const std::size_t index : unkeyed) {
+            const ListEntry &entry = data.records[index];
+            bool whole = false;
+            std::optional<PlainRecord> record = readRecord(db, session, entry.recordId, &whole);
+            // A row that does not open whole is left as it is.
+            if (!record || !whole || !record->SearchReadings.isNull())
+                continue;
+            record->SearchReadings = QString::fromUtf8(
+                QByteArrayView(entry.searchText).sliced(qsizetype(entry.readingsAt)));
+            SealedRecord sealed = seal(session, *record);
+            crypto::wipe(record->Password);
+            // Its key stays what it is: a row of an older file may hold one of its own.
+            keyOf.reset();
+            keyOf.bind(1, entry.recordId).bind(2, session.userName());
+            if (!keyOf.step())
+                continue;
+            sealed.key = keyOf.blob(0);
+            rewrite(db, session, *record, sealed);
+            done.push_back({index, sealed.nonce, sealed.values[kPasswordColumn]});
         }
         transaction.commit();
     } catch (const std::exception &) {
         // A file that cannot be written now: computed again at the next login.
+        return;
+    }
+    for (const Done &row : done) {
+        data.records[row.index].nonce = row.nonce;
+        data.records[row.index].AccountPassword = row.password;
     }
 }
 

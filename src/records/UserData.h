@@ -116,7 +116,8 @@ void reseal(sql::Connection &db, const Session &session, const UserDump &dump);
 void write(sql::Connection &db, const Session &session, const UserDump &dump, bool withSettings);
 
 // Stores the pinyin readings that load() computed for records written before they were kept,
-// in one transaction; a failure leaves them to be computed again at the next login.
+// each such row sealed again whole under a new nonce, in one transaction; a failure leaves them
+// to be computed again at the next login.
 void storeComputedReadings(sql::Connection &db, const Session &session, UserData &data);
 
 // The session user's opened categories and records: read and opened at the first call after a

@@ -53,6 +53,27 @@ TEST(SearchKeysFor, WordsReadInContext) {
     EXPECT_EQ(searchKeysFor(QStringLiteral("携程旅行")).pinyin, QStringLiteral("xiechenglvxing"));
 }
 
+// The first reading of each character is the one read in context: a word first, then a
+// surname at the start of a name, then the character's most common reading.
+TEST(SearchKeysFor, FirstReadingsFollowWordsAndSurnames) {
+    EXPECT_EQ(searchKeysFor(QStringLiteral("单田芳")).initials, QStringLiteral("stf"));
+    EXPECT_EQ(searchKeysFor(QStringLiteral("单车")).initials, QStringLiteral("dc"));
+    EXPECT_EQ(searchKeysFor(QStringLiteral("简单")).pinyin, QStringLiteral("jiandan"));
+    EXPECT_EQ(searchKeysFor(QStringLiteral("还呗")).pinyin, QStringLiteral("huanbei"));
+    EXPECT_EQ(searchKeysFor(QStringLiteral("招商銀行")).initials, QStringLiteral("zsyh"));
+}
+
+// The readings are text that the matcher walks by its two separators: a name's own characters
+// never stand in for them.
+TEST(SearchKeysFor, ControlCharactersNeverSplitTheReadings) {
+    const QString readings = searchKeysFor(QString::fromUtf16(u"a\x1e\x1f"
+                                                              u"b"))
+                                 .readings;
+    EXPECT_EQ(readings.count(QChar(kUnit)), 3);
+    EXPECT_EQ(readings.count(QChar(kAlternative)), 0);
+    EXPECT_TRUE(PinyinQuery(QStringLiteral("ab")).matches(QByteArray()) == false);
+}
+
 TEST(GetAccountPY, OneInitialPerCharacter) {
     EXPECT_EQ(GetAccountPY(QStringLiteral("QQ邮箱")), QStringLiteral("QQYX"));
     EXPECT_EQ(GetAccountPY(QStringLiteral("哔哩哔哩")), QStringLiteral("ZLZL"));

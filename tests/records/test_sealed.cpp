@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "VaultFixture.h"
 
+#include "core/SearchKeys.h"
 #include "records/CategoryStore.h"
 #include "records/RecordModel.h"
 #include "records/RecordStore.h"
@@ -397,6 +398,49 @@ TEST(OlderForm, DamageAndTwinsOfTheOlderFormGoOverAsTheyWere) {
 // A data file of the older form, written by the version before the sealing: alice's first login
 // seals her row, categories and records in place and she finds everything as it was; o'brien's
 // row waits for his own login.
+// Rows written before the pinyin readings were kept have none: the first login computes them
+// from the name, so that the search finds the record, and stores them with the row sealed again
+// whole under a new nonce; another user's rows wait for his own login.
+TEST(OlderForm, ReadingsMissingFromARowAreStoredAtTheLogin) {
+    TwoUsers f;
+    f.exec(QStringLiteral("UPDATE AccountData SET SearchReadings = NULL"));
+    const auto missing = [&f](const char *user) {
+        return f.vault->connection()
+            .scalarText((QByteArray("SELECT count(*) FROM AccountData WHERE SearchReadings IS"
+                                    " NULL AND UserName = '") +
+                         user + "'")
+                            .constData())
+            .toInt();
+    };
+    const QString nonceBefore = f.vault->connection().scalarText(
+        ("SELECT hex(RecordNonce) FROM AccountData WHERE rowid = " + kAliceBank)
+            .toUtf8()
+            .constData());
+    {
+        const Session alice = f.login(kAlice, kPassword);
+        RecordStore records = f.vault->records(alice);
+        RecordModel model([&records](const ListEntry &e) { return records.password(e); });
+        model.setRecords(records.list());
+        model.showMatching(QStringLiteral("zhaosyh"));
+        ASSERT_EQ(model.rowCount(), 1);
+        // The list holds the row's new nonce: its password still opens.
+        EXPECT_EQ(model.password(0), QStringLiteral("zs-pw"));
+    }
+    EXPECT_EQ(missing("alice"), 0);
+    EXPECT_EQ(missing("bob"), 1);
+    EXPECT_NE(f.vault->connection().scalarText(
+                  ("SELECT hex(RecordNonce) FROM AccountData WHERE rowid = " + kAliceBank)
+                      .toUtf8()
+                      .constData()),
+              nonceBefore);
+    // Every value of hers opens from the file, the stored readings among them.
+    const Session alice = f.login(kAlice, kPassword);
+    const UserDump dump = userdata::read(f.vault->connection(), alice);
+    ASSERT_EQ(dump.records.size(), 2u);
+    EXPECT_TRUE(
+        PinyinQuery(QStringLiteral("sdf")).matches(dump.records[1].SearchReadings.toUtf8()));
+}
+
 TEST(OlderForm, TheFirstLoginSealsTheUsersValuesInPlace) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("SystemData.dat"));

@@ -103,6 +103,99 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{
             "", {"招商银行", "哔哩哔哩", "QQ邮箱", "100%好评", "a_b", "O'Reilly", "Gmail", "ab"}}));
 
+// What people type for a name, each kind that a search by one reading per character misses.
+struct PinyinCase {
+    const char *name;  // UTF-8
+    const char *typed; // UTF-8
+    bool found;
+};
+
+void PrintTo(const PinyinCase &c, std::ostream *os) {
+    *os << '"' << c.typed << "\" for \"" << c.name << '"';
+}
+
+class PinyinSearch : public testing::TestWithParam<PinyinCase> {};
+
+TEST_P(PinyinSearch, FindsTheRecordByWhatPeopleType) {
+    RecordModel model([](const ListEntry &) { return QString(); });
+    model.setRecords({entry(1, QStringLiteral("其它"), QString::fromUtf8(GetParam().name))});
+    model.showMatching(QString::fromUtf8(GetParam().typed));
+    EXPECT_EQ(model.rowCount(), GetParam().found ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surnames, PinyinSearch,
+    testing::Values(PinyinCase{"单田芳", "shantianfang", true}, PinyinCase{"单田芳", "stf", true},
+                    PinyinCase{"解晓东", "xiexiaodong", true}, PinyinCase{"解晓东", "xxd", true},
+                    PinyinCase{"曾小明", "zengxiaoming", true}, PinyinCase{"曾小明", "zxm", true},
+                    PinyinCase{"仇志强", "qiuzhiqiang", true}, PinyinCase{"仇志强", "qzq", true},
+                    PinyinCase{"查良镛", "zhaliangyong", true}, PinyinCase{"查良镛", "zly", true},
+                    PinyinCase{"区永强", "ouyongqiang", true}, PinyinCase{"区永强", "oyq", true},
+                    PinyinCase{"乐嘉", "yuejia", true}, PinyinCase{"乐嘉", "yj", true},
+                    PinyinCase{"翟志刚", "zhaizhigang", true}, PinyinCase{"翟志刚", "zzg", true},
+                    PinyinCase{"朴正浩", "piaozhenghao", true}, PinyinCase{"朴正浩", "pzh", true}));
+
+INSTANTIATE_TEST_SUITE_P(Words, PinyinSearch,
+                         testing::Values(PinyinCase{"还呗借款", "huanbei", true},
+                                         PinyinCase{"还呗借款", "hbjk", true},
+                                         PinyinCase{"高德地图", "gaode", true},
+                                         PinyinCase{"高德地图", "gddt", true},
+                                         PinyinCase{"重庆农商行", "cqnsh", true},
+                                         PinyinCase{"重庆农商行", "chongqingnongshanghang", true},
+                                         PinyinCase{"长沙银行", "changsha", true},
+                                         PinyinCase{"厦门航空", "xmhk", true}));
+
+INSTANTIATE_TEST_SUITE_P(Traditional, PinyinSearch,
+                         testing::Values(PinyinCase{"招商銀行", "zsyh", true},
+                                         PinyinCase{"招商銀行", "zhaoshangyinhang", true},
+                                         PinyinCase{"中國建設銀行", "zgjsyh", true},
+                                         // The simplified characters find the traditional ones, and
+                                         // the name as it is still finds itself.
+                                         PinyinCase{"招商銀行", "商银行", true},
+                                         PinyinCase{"招商銀行", "銀行", true}));
+
+INSTANTIATE_TEST_SUITE_P(Mixed, PinyinSearch,
+                         testing::Values(PinyinCase{"招商银行", "zhaosyh", true},
+                                         PinyinCase{"招商银行", "zsyinhang", true},
+                                         PinyinCase{"招商银行", "zhaoshangy", true},
+                                         PinyinCase{"招商银行", "yinh", true},
+                                         PinyinCase{"招商银行", "ZSYH", true},
+                                         PinyinCase{"招商银行", "zhshyih", true},
+                                         PinyinCase{"招商银行", "shangyin", true},
+                                         PinyinCase{"中国建设银行", "zhongguojsyh", true},
+                                         PinyinCase{"工商银行", "gongsyinh", true}));
+
+INSTANTIATE_TEST_SUITE_P(OtherReadings, PinyinSearch,
+                         testing::Values(PinyinCase{"曾小明", "cengxiaoming", true},
+                                         PinyinCase{"网易云音乐", "wangyiyunyinle", true},
+                                         PinyinCase{"网易云音乐", "wangyiyunyinyue", true},
+                                         PinyinCase{"重庆", "zhongqing", true},
+                                         PinyinCase{"单车", "danche", true},
+                                         PinyinCase{"略", "lve", true},
+                                         PinyinCase{"略", "lue", true},
+                                         PinyinCase{"绿色", "lvse", true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    LatinAndDigits, PinyinSearch,
+    testing::Values(PinyinCase{"QQ音乐", "qq", true}, PinyinCase{"QQ音乐", "qqyy", true},
+                    PinyinCase{"QQ音乐", "QQyinyue", true}, PinyinCase{"网易163邮箱", "163", true},
+                    PinyinCase{"网易163邮箱", "wy163yx", true}, PinyinCase{"Steam", "steam", true},
+                    PinyinCase{"Steam", "STEAM", true}, PinyinCase{"Steam 游戏", "m yx", true},
+                    // Longer than the readings' matcher takes: the name itself still matches.
+                    PinyinCase{
+                        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+                        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    NotFound, PinyinSearch,
+    testing::Values(PinyinCase{"招商银行", "zgyh", false}, PinyinCase{"招商银行", "yhzs", false},
+                    PinyinCase{"招商银行", "zsyhh", false},
+                    PinyinCase{"招商银行", "zhaoshangyinhangx", false},
+                    PinyinCase{"招商银行", "zsx", false}, PinyinCase{"招商银行", "z s", false},
+                    PinyinCase{"中国银行", "zsyh", false}, PinyinCase{"QQ音乐", "q1", false},
+                    PinyinCase{"Steam", "steamx", false}, PinyinCase{"100%好评", "%%", false},
+                    PinyinCase{"单田芳", "sanf", false}));
+
 // "Web" and "web" are two categories: the list shows the records of the one exact name.
 TEST_F(RecordModelTest, ShowCategoryComparesWholeExactNames) {
     model.showCategory(QStringLiteral("Web"));
