@@ -8,6 +8,7 @@
 #include "TestServices.h"
 
 #include "app/Application.h"
+#include "core/SearchKeys.h"
 #include "maintenance/Backup.h"
 #include "maintenance/Restore.h"
 #include "records/FrmMain.h"
@@ -219,9 +220,12 @@ void BM_QuickSearchKeystroke(benchmark::State &state) {
     window.show();
     QApplication::processEvents();
     auto *box = window.findChild<QLineEdit *>(QStringLiteral("TxtFindData"));
-    const QStringList typed = {QStringLiteral("z"),  QStringLiteral("zs"), QStringLiteral("zsy"),
-                               QStringLiteral("zs"), QStringLiteral("g"),  QString(),
-                               QStringLiteral("招"), QStringLiteral("1")};
+    // Initials, whole syllables, a mix of both, a run from the middle, Chinese, a digit.
+    const QStringList typed = {
+        QStringLiteral("z"),       QStringLiteral("zs"),       QStringLiteral("zsy"),
+        QStringLiteral("zhaosyh"), QStringLiteral("g"),        QString(),
+        QStringLiteral("招"),      QStringLiteral("1"),        QStringLiteral("yinh"),
+        QStringLiteral("wangyiy"), QStringLiteral("zhongguo"), QStringLiteral("steam")};
     int i = 0;
     for (auto _ : state) {
         box->setText(typed[i++ % typed.size()]);
@@ -229,6 +233,25 @@ void BM_QuickSearchKeystroke(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_QuickSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// The pinyin keys of 100,000 account names as the demonstration vault makes them (every reading
+// of every character, the words read in context, traditional characters folded): what a store
+// computes once per record, and an older vault's first login once for all of them.
+void BM_BuildSearchKeys(benchmark::State &state) {
+    QRandomGenerator random(42);
+    QStringList names;
+    for (int i = 0; i < 100000; ++i)
+        names << demo::record(random, i).AccountName;
+    searchKeysFor(QStringLiteral("預熱")); // OpenCC's dictionaries, loaded once per process
+    qint64 bytes = 0;
+    for (auto _ : state)
+        for (const QString &name : names)
+            bytes += searchKeysFor(name).readings.size();
+    benchmark::DoNotOptimize(bytes);
+    state.counters["readings_bytes"] =
+        double(bytes) / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) / 1e5;
+}
+BENCHMARK(BM_BuildSearchKeys)->Unit(benchmark::kMillisecond);
 
 // The memory of a program that has logged in and lists 100,000 records: measured in a process
 // of its own (this executable, started again with --resident), which opens a copy of the

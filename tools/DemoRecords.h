@@ -13,10 +13,11 @@
 
 namespace demo {
 
-inline const char16_t *const kChinese[] = {u"招商银行", u"工商银行", u"支付宝",   u"淘宝",
-                                           u"京东",     u"微信",     u"新浪微博", u"网易邮箱",
-                                           u"哔哩哔哩", u"百度网盘", u"腾讯视频", u"中国移动",
-                                           u"携程旅行", u"知乎",     u"豆瓣"};
+inline const char16_t *const kChinese[] = {
+    u"招商银行", u"工商银行",     u"支付宝",       u"淘宝",     u"京东",       u"微信",
+    u"新浪微博", u"网易邮箱",     u"哔哩哔哩",     u"百度网盘", u"腾讯视频",   u"中国移动",
+    u"携程旅行", u"知乎",         u"豆瓣",         u"重庆银行", u"高德地图",   u"网易云音乐",
+    u"QQ音乐",   u"中國信託銀行", u"中国建设银行", u"花呗",     u"单田芳评书", u"12306铁路"};
 inline const char *const kLatin[] = {"GitHub", "Gmail",  "Steam", "Outlook", "Dropbox",
                                      "Amazon", "PayPal", "Apple", "Reddit",  "Wikipedia"};
 
