@@ -40,18 +40,9 @@ bool CategoryStore::exists(const QString &typeName) {
 
 void CategoryStore::add(const Category &category) {
     UserData &data = userdata::opened(m_database, m_session);
-    const qint64 typeId = userdata::newRowId();
-    const Session::Row row = m_session.newRow(typeId);
-    sql::Statement insert = m_database.connection().prepare(
-        "INSERT INTO AccountType (TypeId, TypeNonce, TypeName, UserName, icoIndex)"
-        " VALUES (?1, ?2, ?3, ?4, ?5)");
-    insert.bind(1, typeId)
-        .bind(2, row.nonce())
-        .bind(3, row.seal(category.TypeName, kCategoryName))
-        .bind(4, m_session.userName())
-        .bind(5, category.icoIndex);
-    insert.run();
-    data.categories.push_back({typeId, category});
+    const StoredCategory stored{userdata::newRowId(), category};
+    userdata::insertCategory(m_database.connection(), m_session, stored);
+    data.categories.push_back(stored);
 }
 
 void CategoryStore::rename(const QString &oldName, const QString &newName) {

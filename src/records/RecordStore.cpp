@@ -5,6 +5,7 @@
 #include "storage/Database.h"
 #include "users/Session.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <unordered_set>
 
@@ -63,6 +64,40 @@ qint64 RecordStore::add(const RecordInput &in) {
     const qint64 id = opened.nextId++;
     opened.records.push_back(entryOf(id, record, sealed));
     return id;
+}
+
+void RecordStore::addAll(const std::vector<Category> &categories,
+                         const std::vector<RecordInput> &records,
+                         const std::function<void(int, int)> &progress) {
+    UserData &opened = data();
+    std::vector<PlainRecord> plain;
+    plain.reserve(records.size());
+    for (const RecordInput &in : records)
+        plain.push_back(plainOf(userdata::newRowId(), in));
+    const auto wipe = qScopeGuard([&plain] {
+        for (PlainRecord &r : plain)
+            crypto::wipe(r.Password);
+    });
+    const std::vector<SealedRecord> sealed = userdata::sealAll(m_session, plain);
+    std::vector<StoredCategory> made;
+    sql::Connection &db = m_database.connection();
+    {
+        sql::Transaction transaction(db);
+        for (const Category &category : categories) {
+            made.push_back({userdata::newRowId(), category});
+            userdata::insertCategory(db, m_session, made.back());
+        }
+        const int total = int(plain.size());
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            userdata::insert(db, m_session, plain[i].recordId, sealed[i], sealed[i].key);
+            if (progress && (i % 512 == 511 || i + 1 == plain.size()))
+                progress(int(i + 1), total);
+        }
+        transaction.commit();
+    }
+    opened.categories.insert(opened.categories.end(), made.begin(), made.end());
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        opened.records.push_back(entryOf(opened.nextId++, plain[i], sealed[i]));
 }
 
 void RecordStore::update(qint64 id, const RecordInput &in) {

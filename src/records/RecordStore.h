@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -73,6 +74,12 @@ public:
         : m_database(database), m_session(session) {}
 
     qint64 add(const RecordInput &input);
+    // Adds `categories` (new ones) and `records` in one transaction: all or nothing. The
+    // caller has checked them as the editor does; a record key taken makes it fail whole.
+    // `progress` hears how many records are written, now and then.
+    void addAll(const std::vector<struct Category> &categories,
+                const std::vector<RecordInput> &records,
+                const std::function<void(int done, int total)> &progress = {});
     void update(qint64 id, const RecordInput &input);
     // Removes exactly that record of this user.
     bool remove(qint64 id);

@@ -562,6 +562,28 @@ SealedRecord seal(const Session &session, const PlainRecord &record) {
     return sealed;
 }
 
+std::vector<SealedRecord> sealAll(const Session &session, const std::vector<PlainRecord> &records) {
+    std::vector<SealedRecord> sealed(records.size());
+    inParallel(records.size(), [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            sealed[i] = seal(session, records[i]);
+    });
+    return sealed;
+}
+
+void insertCategory(sql::Connection &db, const Session &session, const StoredCategory &category) {
+    const Session::Row row = session.newRow(category.typeId);
+    sql::Statement insert =
+        db.prepare("INSERT INTO AccountType (TypeId, TypeNonce, TypeName, UserName, icoIndex)"
+                   " VALUES (?1, ?2, ?3, ?4, ?5)");
+    insert.bind(1, category.typeId)
+        .bind(2, row.nonce())
+        .bind(3, row.seal(category.category.TypeName, kCategoryName))
+        .bind(4, session.userName())
+        .bind(5, category.category.icoIndex);
+    insert.run();
+}
+
 void insert(sql::Connection &db, const Session &session, qint64 recordId,
             const SealedRecord &sealed, const QByteArray &key) {
     sql::Statement statement = db.prepare(
@@ -711,19 +733,8 @@ void write(sql::Connection &db, const Session &session, const UserDump &dump, bo
         statement.bind(1, session.userName());
         statement.run();
     }
-    sql::Statement insertType =
-        db.prepare("INSERT INTO AccountType (TypeId, TypeNonce, TypeName, UserName, icoIndex)"
-                   " VALUES (?1, ?2, ?3, ?4, ?5)");
-    for (const StoredCategory &category : dump.categories) {
-        const Session::Row row = session.newRow(category.typeId);
-        insertType.reset();
-        insertType.bind(1, category.typeId)
-            .bind(2, row.nonce())
-            .bind(3, row.seal(category.category.TypeName, kCategoryName))
-            .bind(4, session.userName())
-            .bind(5, category.category.icoIndex);
-        insertType.run();
-    }
+    for (const StoredCategory &category : dump.categories)
+        insertCategory(db, session, category);
 
     std::vector<const PlainRecord *> records(dump.records.size());
     for (std::size_t i = 0; i < records.size(); ++i)

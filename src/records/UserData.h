@@ -130,6 +130,10 @@ bool sameNoCase(const QString &a, const QString &b);
 
 // Seals every value of `record` in a new nonce of its row.
 SealedRecord seal(const Session &session, const PlainRecord &record);
+// seal() of each record, on every core for many.
+std::vector<SealedRecord> sealAll(const Session &session, const std::vector<PlainRecord> &records);
+// Writes a category as a new row, its name sealed under a new nonce.
+void insertCategory(sql::Connection &db, const Session &session, const StoredCategory &category);
 // Writes a sealed record as a new row, or over its row.
 void insert(sql::Connection &db, const Session &session, qint64 recordId,
             const SealedRecord &sealed, const QByteArray &key);
