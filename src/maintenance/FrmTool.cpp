@@ -3,22 +3,32 @@
 #include "core/Clipboard.h"
 #include "core/FileDialogs.h"
 #include "core/MessageService.h"
+#include "exchange/Export.h"
+#include "exchange/Import.h"
 #include "maintenance/Backup.h"
+#include "maintenance/FrmImport.h"
 #include "maintenance/FrmResumeData.h"
 #include "maintenance/Restore.h"
+#include "records/CategoryStore.h"
+#include "records/RecordStore.h"
 #include "skin/MSkinner.h"
+#include "storage/Crypto.h"
 #include "tray/GlobalKeys.h"
 #include "ui/Artwork.h"
 #include "ui/DialogButtons.h"
+#include "ui/FrmPassword.h"
 #include "users/FrmUser.h"
 #include "users/Session.h"
 #include "users/UserStore.h"
 #include "vault/Vault.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -55,6 +65,12 @@ FrmTool::FrmTool(Vault &vault, Session &session, const Services &services, Globa
     QPushButton *CmdEditUserName = button(tr("修改用户名(&U)"), "CmdEditUserName", user);
     QPushButton *CmdEditPassword = button(tr("修改密码(&P)"), "CmdEditPassword", user);
     QPushButton *CmdLogoutUser = button(tr("注销用户(&D)"), "CmdLogoutUser", user);
+    auto *PicFrame3 = new QGroupBox(tr("导入导出"), this);
+    PicFrame3->setObjectName(QStringLiteral("PicFrame3"));
+    auto *exchange = new QHBoxLayout(PicFrame3);
+    QPushButton *CmdImport = button(tr("导入数据(&I)"), "CmdImport", exchange);
+    QPushButton *CmdExport = button(tr("导出数据(&X)"), "CmdExport", exchange);
+    exchange->addStretch();
     auto *row = new QHBoxLayout;
     QPushButton *CmdEmpty = button(tr("清空剪贴板(&E)"), "CmdEmpty", row);
     row->addStretch();
@@ -63,6 +79,7 @@ FrmTool::FrmTool(Vault &vault, Session &session, const Services &services, Globa
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PicFrame1);
     layout->addWidget(PicFrame2);
+    layout->addWidget(PicFrame3);
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -70,6 +87,8 @@ FrmTool::FrmTool(Vault &vault, Session &session, const Services &services, Globa
     connect(CmdResume, &QPushButton::clicked, this, &FrmTool::CmdResume_Click);
     connect(CmdCompress, &QPushButton::clicked, this, &FrmTool::CmdCompress_Click);
     connect(CmdEmpty, &QPushButton::clicked, this, &FrmTool::CmdEmpty_Click);
+    connect(CmdImport, &QPushButton::clicked, this, &FrmTool::CmdImport_Click);
+    connect(CmdExport, &QPushButton::clicked, this, &FrmTool::CmdExport_Click);
     connect(CmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(CmdEditUserName, &QPushButton::clicked, this,
             [this] { openUserWindow(int(FrmUser::Mode::EditUser)); });
@@ -152,6 +171,111 @@ void FrmTool::CmdEmpty_Click() {
     if (m_globalKeys)
         m_globalKeys->clearPasteTexts();
     m_services.messages.info(this, tr("剪贴板已清空!"));
+}
+
+void FrmTool::CmdImport_Click() {
+    const QString chosen = m_services.fileDialogs.ShowOpenDialog(
+        this, tr("可导入的文件(csv xml json)|*.csv *.xml *.json|所有文件|*"), QDir::homePath(),
+        tr("请选择要导入的文件"));
+    if (chosen.isEmpty())
+        return;
+    const auto fail = [this](const QString &text) {
+        m_services.messages.show(this, MessageService::Icon::Exclamation, tr("提示"), text, false);
+    };
+    // Larger than any export of a household's passwords: refused before it is read.
+    constexpr qint64 kLargest = qint64(64) << 20;
+    QFile file(chosen);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(tr("无法读取文件: %1").arg(file.errorString()));
+        return;
+    }
+    if (file.size() > kLargest) {
+        fail(tr("文件太大,无法导入。"));
+        return;
+    }
+    QByteArray bytes = file.readAll();
+    file.close();
+    RecordStore records = m_vault.records(m_session);
+    CategoryStore categories = m_vault.categories(m_session);
+    std::optional<exchange::ImportPlan> plan;
+    try {
+        plan.emplace(exchange::planImport(bytes, records, categories));
+    } catch (const exchange::ImportError &error) {
+        crypto::wipe(bytes);
+        fail(error.message());
+        return;
+    } catch (const std::exception &error) {
+        crypto::wipe(bytes);
+        fail(tr("导入失败: %1").arg(QString::fromUtf8(error.what())));
+        return;
+    }
+    crypto::wipe(bytes);
+    FrmImport preview(*plan, QFileInfo(chosen).fileName(), this);
+    if (preview.exec() != QDialog::Accepted)
+        return;
+    QProgressDialog progress(tr("正在导入..."), QString(), 0, int(plan->records.size()), this);
+    progress.setObjectName(QStringLiteral("PrgImport"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    try {
+        exchange::applyImport(*plan, records,
+                              [&progress](int done, int) { progress.setValue(done); });
+    } catch (const std::exception &error) {
+        progress.reset();
+        fail(tr("导入失败,没有写入任何记录。") + QLatin1Char('\n') +
+             QString::fromUtf8(error.what()));
+        return;
+    }
+    progress.reset();
+    emit dataImported();
+    m_services.messages.info(this, tr("已导入 %1 条记录。").arg(plan->records.size()));
+}
+
+void FrmTool::CmdExport_Click() {
+    if (m_services.messages.show(this, MessageService::Icon::Exclamation, tr("导出数据"),
+                                 tr("导出的文件不加密: 任何拿到它的人都能看到你的全部帐号和密码。"
+                                    "\n确定要导出吗?"),
+                                 true) != MessageService::Answer::Yes)
+        return;
+    ui::FrmPassword prompt(tr("导出数据"), tr("请再次输入登录密码(&P):"), this);
+    if (prompt.exec() != QDialog::Accepted)
+        return;
+    QString password = prompt.takePassword();
+    bool right = false;
+    try {
+        right = m_vault.users().checkPassword(m_session.userName(), password);
+    } catch (const std::exception &) {
+        right = false;
+    }
+    crypto::wipe(password);
+    if (!right) {
+        m_services.messages.show(this, MessageService::Icon::Exclamation, tr("提示"),
+                                 tr("密码错误,没有导出。"), false);
+        return;
+    }
+    QString path = m_services.fileDialogs.ShowSaveDialog(
+        this, tr("KeePassXC CSV 文件(csv)|*.csv|KeePass 2 XML 文件(xml)|*.xml"), QDir::homePath(),
+        tr("Ombrivo导出.csv"), tr("导出数据"));
+    if (path.isEmpty())
+        return;
+    // The name's ending says the form: .xml for KeePass 2 XML, anything else is CSV.
+    const bool xml = path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
+    if (!xml && !path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        path += QStringLiteral(".csv");
+    RecordStore records = m_vault.records(m_session);
+    CategoryStore categories = m_vault.categories(m_session);
+    try {
+        exchange::writeExport(
+            path, xml ? exchange::ExportFormat::KeePassXml : exchange::ExportFormat::KeePassXcCsv,
+            records, categories);
+    } catch (const std::exception &error) {
+        m_services.messages.show(this, MessageService::Icon::Exclamation, tr("提示"),
+                                 tr("导出失败: %1").arg(QString::fromUtf8(error.what())), false);
+        return;
+    }
+    m_services.messages.info(this, tr("已导出 %1 条记录到 %2。\n这个文件没有加密,用完请妥善删除。")
+                                       .arg(records.count())
+                                       .arg(QDir::toNativeSeparators(path)));
 }
 
 void FrmTool::openUserWindow(int mode) {

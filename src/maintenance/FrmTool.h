@@ -26,6 +26,8 @@ signals:
     // Sent as soon as the window that did it has closed, while this one stays open, so that the
     // main window shows the restored data and the new name at once.
     void dataRestored();
+    // An import added records and categories: the main window shows them at once.
+    void dataImported();
     void userNameChanged();
 
 public slots:
@@ -33,6 +35,8 @@ public slots:
     void CmdResume_Click();
     void CmdCompress_Click();
     void CmdEmpty_Click();
+    void CmdImport_Click();
+    void CmdExport_Click();
     void openUserWindow(int mode);
 
 private:

@@ -5,6 +5,7 @@
 #include "core/DateText.h"
 #include "core/MessageService.h"
 #include "records/CategoryStore.h"
+#include "records/FrmGenerate.h"
 #include "records/RecordStore.h"
 #include "skin/MSkinner.h"
 #include "ui/Artwork.h"
@@ -116,6 +117,8 @@ FrmData::FrmData(Vault &vault, const Session &session, const Services &services,
     addRow(caption(tr("帐号名称:"), "lblAccountName", m_TxtAccountName), m_TxtAccountName,
            lblOther2);
     addRow(caption(tr("用户名:"), "lblAccountID", m_TxtAccountID), m_TxtAccountID, lblOther3);
+    m_CmdGenerate = ui::button(this, tr("生成(&G)"), "CmdGenerate");
+    grid->addWidget(m_CmdGenerate, row, 3);
     addRow(caption(tr("密码:"), "lblAccountPassword", m_TxtAccountPassword), m_TxtAccountPassword,
            m_lblOther4);
     auto *strength = new QHBoxLayout;
@@ -145,7 +148,8 @@ FrmData::FrmData(Vault &vault, const Session &session, const Services &services,
     QWidget::setTabOrder(m_CbAccountType, m_TxtAccountName);
     QWidget::setTabOrder(m_TxtAccountName, m_TxtAccountID);
     QWidget::setTabOrder(m_TxtAccountID, m_TxtAccountPassword);
-    QWidget::setTabOrder(m_TxtAccountPassword, m_TxtRegDate);
+    QWidget::setTabOrder(m_TxtAccountPassword, m_CmdGenerate);
+    QWidget::setTabOrder(m_CmdGenerate, m_TxtRegDate);
     QWidget::setTabOrder(m_TxtRegDate, m_lblNowData);
     QWidget::setTabOrder(m_lblNowData, m_TxtURL);
     QWidget::setTabOrder(m_TxtURL, m_lblOpenURL);
@@ -157,6 +161,7 @@ FrmData::FrmData(Vault &vault, const Session &session, const Services &services,
     connect(m_CmdSave, &QPushButton::clicked, this, &FrmData::CmdSave_Click);
     connect(m_CmdCancel, &QPushButton::clicked, this, &FrmData::CmdCancel_Click);
     connect(m_CmdEdit, &QPushButton::clicked, this, &FrmData::CmdEdit_Click);
+    connect(m_CmdGenerate, &QPushButton::clicked, this, &FrmData::CmdGenerate_Click);
 
     m_TxtRegDate->setToolTip(tr("点击旁边Now插入当前日期"));
     SkinWindow(this);
@@ -200,6 +205,7 @@ void FrmData::load() {
          {m_TxtAccountName, m_TxtAccountID, m_TxtAccountPassword, m_TxtRegDate, m_TxtURL})
         edit->setReadOnly(look);
     m_TxtRemarks->setReadOnly(look);
+    m_CmdGenerate->setVisible(!look);
     m_TxtAccountPassword->setEchoMode(QLineEdit::Password);
     if (look) {
         setWindowTitle(tr("查看资料"));
@@ -213,6 +219,29 @@ void FrmData::load() {
         m_CmdEdit->show();
         m_lblOpenURL->setEnabled(!m_TxtURL->text().isEmpty());
         m_CmdCancel->setFocus();
+    }
+}
+
+void FrmData::CmdGenerate_Click() {
+    UserSettings settings;
+    try {
+        settings = m_vault.users().settings(m_session);
+    } catch (const std::exception &) {
+        // The defaults, and nothing kept.
+    }
+    FrmGenerate generator(GeneratorOptions::fromText(settings.GeneratorOptions), this);
+    if (generator.exec() != QDialog::Accepted)
+        return;
+    m_TxtAccountPassword->setText(generator.password());
+    m_TxtAccountPassword->setFocus();
+    const QString chosen = generator.options().toText();
+    if (chosen == settings.GeneratorOptions)
+        return;
+    settings.GeneratorOptions = chosen;
+    try {
+        m_vault.users().saveSettings(m_session, settings);
+    } catch (const std::exception &) {
+        // Not kept: the next time starts from the earlier choice.
     }
 }
 

@@ -37,6 +37,9 @@ public slots:
     void lblNowData_Click();
     void lblOpenURL_Click();
     void lblOther4_Click();
+    // The password generator: what it makes goes into the password box; its choice is kept
+    // with the user's settings.
+    void CmdGenerate_Click();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,4 +72,5 @@ private:
     QPushButton *m_CmdSave;
     QPushButton *m_CmdCancel;
     QPushButton *m_CmdEdit;
+    QPushButton *m_CmdGenerate;
 };

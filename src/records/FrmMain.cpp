@@ -422,6 +422,10 @@ void FrmMain::CmdTool_Click() {
     connect(&tools, &FrmTool::userNameChanged, this, [this] {
         setWindowTitle(tr("Fennick密码管理器 V1.0 正式版 --- 当前用户:") + m_session->userName());
     });
+    connect(&tools, &FrmTool::dataImported, this, [this] {
+        IsAddType(true);
+        RequeryData();
+    });
     connect(&tools, &FrmTool::dataRestored, this, [this] {
         // The restored settings apply where they are read; the keys at the next settings change.
         reloadSettings();

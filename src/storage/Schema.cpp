@@ -55,7 +55,8 @@ CREATE TABLE sysuser (
     UserId BLOB,
     SettingsNonce BLOB,
     ClipboardSeconds INTEGER NOT NULL DEFAULT 10,
-    LockOnScreenLock INTEGER NOT NULL DEFAULT 1
+    LockOnScreenLock INTEGER NOT NULL DEFAULT 1,
+    GeneratorOptions TEXT NOT NULL DEFAULT ''
 );
 CREATE UNIQUE INDEX sysuser_name ON sysuser (UserName);
 CREATE TABLE AccountType (
@@ -134,6 +135,7 @@ constexpr Added kAdded[] = {
     {"sysuser", "ClipboardSeconds", "INTEGER NOT NULL DEFAULT 10"},
     {"sysuser", "LockOnScreenLock", "INTEGER NOT NULL DEFAULT 1"},
     {"AccountData", "SearchReadings", "TEXT"},
+    {"sysuser", "GeneratorOptions", "TEXT NOT NULL DEFAULT ''"},
 };
 
 } // namespace

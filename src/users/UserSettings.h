@@ -25,6 +25,7 @@ struct UserSettings {
     int Custom2 = 1;                          // non-zero: closing the main window minimises it
     int ClipboardSeconds = 10;    // a copied password is taken off the clipboard after; 0 = never
     bool LockOnScreenLock = true; // lock when the desktop's screen locks or the machine sleeps
+    QString GeneratorOptions;     // the password generator's last choice (GeneratorOptions)
 
     bool operator==(const UserSettings &) const = default;
 };

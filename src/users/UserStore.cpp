@@ -77,6 +77,7 @@ const std::vector<SettingColumn> &settingColumns() {
         numberColumn("Custom2", &UserSettings::Custom2),
         numberColumn("ClipboardSeconds", &UserSettings::ClipboardSeconds),
         flagColumn("LockOnScreenLock", &UserSettings::LockOnScreenLock),
+        textColumn("GeneratorOptions", &UserSettings::GeneratorOptions),
     };
     return columns;
 }
