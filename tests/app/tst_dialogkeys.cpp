@@ -6,12 +6,16 @@
 #include "TestServices.h"
 #include "TestWidgets.h"
 
+#include "exchange/Import.h"
+#include "maintenance/FrmImport.h"
 #include "maintenance/FrmResumeData.h"
 #include "maintenance/FrmTool.h"
 #include "records/FrmAbout.h"
 #include "records/FrmData.h"
 #include "records/FrmFind.h"
+#include "records/FrmGenerate.h"
 #include "settings/FrmSetting.h"
+#include "ui/FrmPassword.h"
 #include "users/FrmLogin.h"
 #include "users/FrmLoosenLock.h"
 #include "users/FrmNewUser.h"
@@ -37,6 +41,7 @@ class TstDialogKeys : public QObject {
     std::unique_ptr<BackupFile> backup;
     std::unique_ptr<QWidget> dialog;
     std::unique_ptr<MainWindowFixture> main;
+    exchange::ImportPlan importPlan;
 
     qint64 aliceRecord() { return data->vault->records(*alice).all().front().id; }
 
@@ -80,7 +85,23 @@ class TstDialogKeys : public QObject {
         else if (name == "FrmResumeData") {
             backup = BackupFile::open(data->backupPath, data->dataFolder);
             dialog = std::make_unique<FrmResumeData>(*backup, vault, *alice, services);
-        } else if (name == "FrmAbout")
+        } else if (name == "FrmGenerate")
+            dialog = std::make_unique<FrmGenerate>(GeneratorOptions());
+        else if (name == "FrmImport") {
+            importPlan.records.push_back({QStringLiteral("其它"),
+                                          QStringLiteral("A"),
+                                          QStringLiteral("a"),
+                                          QStringLiteral("p"),
+                                          {},
+                                          {},
+                                          {}});
+            importPlan.refused.push_back({QStringLiteral("第 3 行"), QStringLiteral("B"),
+                                          QStringLiteral("用户名或密码为空")});
+            dialog = std::make_unique<FrmImport>(importPlan, QStringLiteral("a.csv"));
+        } else if (name == "FrmPassword")
+            dialog = std::make_unique<ui::FrmPassword>(QStringLiteral("导出数据"),
+                                                       QStringLiteral("请再次输入登录密码(&P):"));
+        else if (name == "FrmAbout")
             dialog = std::make_unique<FrmAbout>();
         else
             qFatal("no window %s", qPrintable(name));
@@ -97,6 +118,7 @@ class TstDialogKeys : public QObject {
 
 private slots:
     void init() {
+        importPlan = exchange::ImportPlan();
         env = std::make_unique<TestEnvironment>();
         data = std::make_unique<RestoreFixture>();
         alice = std::make_unique<Session>(data->login(kAlice, passwordOf(kAlice)));
@@ -185,6 +207,19 @@ private slots:
             {"FrmResumeData", "CmdCancel", enter, "CmdCancel", true},
             {"FrmResumeData", "TxtPass", enter, "CmdResume", false},
             {"FrmResumeData", "TxtPass", esc, "", true},
+            {"FrmData add", "CmdGenerate", enter, "CmdGenerate", false},
+            {"FrmTool", "CmdImport", enter, "CmdImport", false},
+            {"FrmTool", "CmdExport", enter, "CmdExport", false},
+            {"FrmGenerate", "CmdUse", enter, "CmdUse", true},
+            {"FrmGenerate", "CmdRegenerate", enter, "CmdRegenerate", false},
+            {"FrmGenerate", "TxtLength", enter, "CmdUse", true},
+            {"FrmGenerate", "CmdCancel", esc, "", true},
+            {"FrmImport", "CmdImport", enter, "CmdImport", true},
+            {"FrmImport", "LstDetails", enter, "CmdImport", true},
+            {"FrmImport", "CmdCancel", esc, "", true},
+            {"FrmPassword", "TxtPassword", enter, "CmdOk", true},
+            {"FrmPassword", "CmdCancel", enter, "CmdCancel", true},
+            {"FrmPassword", "TxtPassword", esc, "", true},
             {"FrmAbout", "CmdReturn", enter, "CmdReturn", true},
             {"FrmAbout", "CmdReturn", esc, "", true},
             {"FrmMain", "CmdAdd", enter, "CmdAdd", false},

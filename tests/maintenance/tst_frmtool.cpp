@@ -7,12 +7,14 @@
 #include "maintenance/FrmTool.h"
 #include "records/FrmMain.h"
 #include "records/RecordModel.h"
+#include "records/RecordStore.h"
 #include "tray/GlobalKeys.h"
 #include "tray/VirtualKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -638,6 +640,145 @@ private slots:
         QCOMPARE(unloaded.count(), 1);
         QVERIFY(!main->isVisible());
         QCOMPARE(data->vault->users().names(), QStringList({kBob, kOBrien, kDArcy}));
+    }
+
+    // --- import and export ---
+
+    // A browser's file: two new entries, and one without a user name that is refused.
+    QString browserFile() {
+        const QString path = inFolder(QStringLiteral("chrome.csv"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(QStringLiteral("name,url,username,password,note\n"
+                                  "京东,https://jd.example/,jd-user,jd-pw,\n"
+                                  ",https://mail.example/,me,mail-pw,备注\n"
+                                  "Gitee,https://gitee.example/,,x,\n")
+                       .toUtf8());
+        return path;
+    }
+    int aliceCount() { return data->vault->records(*alice).count(); }
+
+    void importShowsWhatItWouldDoAndWritesOnlyOnImport() {
+        const QString path = browserFile();
+        const int before = aliceCount();
+        openTool();
+        QSignalSpy imported(tool.get(), &FrmTool::dataImported);
+        bool previewSeen = false;
+        onModal(
+            "FrmImport",
+            [](QDialog *preview) {
+                QCOMPARE(child<QLabel>(preview, "lblNew")->text(), QStringLiteral("新记录: 2 条"));
+                QCOMPARE(child<QLabel>(preview, "lblRefused")->text(),
+                         QStringLiteral("不能导入: 1 条"));
+                auto *details = child<QTreeWidget>(preview, "LstDetails");
+                QCOMPARE(details->topLevelItemCount(), 1);
+                QCOMPARE(details->topLevelItem(0)->text(2), QStringLiteral("用户名或密码为空"));
+                click(preview, "CmdCancel");
+            },
+            &previewSeen);
+        env->fileDialogs.answers.push_back(path);
+        click(tool.get(), "CmdImport");
+        QVERIFY(previewSeen);
+        QCOMPARE(aliceCount(), before); // cancelled: nothing written
+        QCOMPARE(imported.count(), 0);
+
+        onModal(
+            "FrmImport", [](QDialog *preview) { click(preview, "CmdImport"); }, &previewSeen);
+        env->fileDialogs.answers.push_back(path);
+        click(tool.get(), "CmdImport");
+        QVERIFY(previewSeen);
+        QCOMPARE(aliceCount(), before + 2);
+        QCOMPARE(imported.count(), 1);
+        QCOMPARE(env->messages.last(), QStringLiteral("已导入 2 条记录。"));
+        // The entry without a title is named by its address, in the browsers' category.
+        const Session fresh = data->login(kAlice, passwordOf(kAlice));
+        QStringList names;
+        for (const ListEntry &e : data->vault->records(fresh).list())
+            if (e.TypeName == QStringLiteral("网站帐号"))
+                names << e.AccountName;
+        QVERIFY2(names.contains(QStringLiteral("mail.example")), qPrintable(names.join(',')));
+
+        // The same file again: everything is there already, and there is nothing to import.
+        onModal(
+            "FrmImport",
+            [](QDialog *preview) {
+                QCOMPARE(child<QLabel>(preview, "lblPresent")->text(),
+                         QStringLiteral("已存在: 2 条"));
+                QVERIFY(!child<QPushButton>(preview, "CmdImport")->isEnabled());
+            },
+            &previewSeen);
+        env->fileDialogs.answers.push_back(path);
+        click(tool.get(), "CmdImport");
+        QVERIFY(previewSeen);
+        QCOMPARE(aliceCount(), before + 2);
+    }
+
+    void importOfAFileOfNoKnownFormatSaysSo() {
+        const QString path = inFolder(QStringLiteral("notes.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("just some notes\nnothing else\n");
+        file.close();
+        openTool();
+        bool previewSeen = false;
+        onModal(
+            "FrmImport", [](QDialog *) {}, &previewSeen);
+        env->fileDialogs.answers.push_back(path);
+        click(tool.get(), "CmdImport");
+        QCoreApplication::processEvents();
+        QVERIFY(!previewSeen);
+        QCOMPARE(env->messages.last(), QStringLiteral("无法识别的文件格式。"));
+    }
+
+    // The file holds every password in plain text: the user says yes to the warning and types
+    // his password again before a file dialog even opens.
+    void exportWarnsAndAsksForThePasswordFirst() {
+        openTool();
+        env->messages.answers.push_back(MessageService::Answer::No);
+        click(tool.get(), "CmdExport");
+        QVERIFY(env->fileDialogs.asked.isEmpty());
+
+        bool promptSeen = false;
+        onModal(
+            "FrmPassword",
+            [](QDialog *prompt) {
+                QTest::keyClicks(child(prompt, "TxtPassword"), QStringLiteral("wrong-pw"));
+                click(prompt, "CmdOk");
+            },
+            &promptSeen);
+        env->messages.answers.push_back(MessageService::Answer::Yes);
+        click(tool.get(), "CmdExport");
+        QVERIFY(promptSeen);
+        QCOMPARE(env->messages.last(), QStringLiteral("密码错误,没有导出。"));
+        QVERIFY(env->fileDialogs.asked.isEmpty());
+
+        const QString password = passwordOf(kAlice);
+        onModal(
+            "FrmPassword",
+            [password](QDialog *prompt) {
+                QTest::keyClicks(child(prompt, "TxtPassword"), password);
+                QTest::keyClick(child(prompt, "TxtPassword"), Qt::Key_Return);
+            },
+            &promptSeen);
+        env->messages.answers.push_back(MessageService::Answer::Yes);
+        env->fileDialogs.answers.push_back(inFolder(QStringLiteral("导出")));
+        click(tool.get(), "CmdExport");
+        QVERIFY(promptSeen);
+        const QString written = inFolder(QStringLiteral("导出.csv"));
+        QVERIFY2(
+            env->messages.last().startsWith(QStringLiteral("已导出 %1 条记录").arg(aliceCount())),
+            qPrintable(env->messages.last()));
+        QCOMPARE(QFile::permissions(written), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.startsWith("\"Group\",\"Title\",\"Username\",\"Password\""));
+        RecordStore records = data->vault->records(*alice);
+        const std::vector<Record> all = records.all();
+        QVERIFY(!all.empty());
+        QVERIFY(text.contains(records.password(all.front()).toUtf8()));
     }
 };
 

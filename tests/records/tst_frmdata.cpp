@@ -2,16 +2,21 @@
 #include "TestWidgets.h"
 #include "VaultFixture.h"
 
+#include "core/PasswordGenerator.h"
 #include "records/CategoryStore.h"
 #include "records/FrmData.h"
 #include "records/RecordStore.h"
 #include "users/Session.h"
+#include "users/UserStore.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QtTest>
 
 namespace {
@@ -493,6 +498,55 @@ private slots:
         QCOMPARE(categories().size(), std::size_t(9));
         QCOMPARE(records().all().size(), std::size_t(3));
         QCOMPARE(records().get(gmail)->AccountName, QStringLiteral("Gmail"));
+    }
+
+    // The generator's password goes into the password box, where the strength meter follows it;
+    // the choice made is kept with the user's settings and comes back the next time.
+    void generatorFillsThePasswordAndKeepsTheChoice() {
+        open(FrmData::Mode::Add);
+        testwidgets::ModalDriver driver;
+        QString generated;
+        driver.onNext(
+            [&generated](QDialog *generator) {
+                auto *length = testwidgets::child<QSpinBox>(generator, "TxtLength");
+                length->setValue(24);
+                testwidgets::child<QCheckBox>(generator, "ChkSymbols")->setChecked(true);
+                generated = testwidgets::child<QLineEdit>(generator, "TxtGenerated")->text();
+                QCOMPARE(generated.size(), 24);
+                QTest::mouseClick(testwidgets::child<QPushButton>(generator, "CmdUse"),
+                                  Qt::LeftButton);
+            },
+            QStringLiteral("FrmGenerate"));
+        QTest::mouseClick(field<QPushButton>("CmdGenerate"), Qt::LeftButton);
+        QVERIFY(driver.done());
+        QCOMPARE(password()->text(), generated);
+        QCOMPARE(field<QLabel>("lblStrength")->text(), QStringLiteral("强"));
+        const UserSettings settings = data->vault->users().settings(*session);
+        QCOMPARE(GeneratorOptions::fromText(settings.GeneratorOptions).length, 24);
+        QVERIFY(GeneratorOptions::fromText(settings.GeneratorOptions).symbols);
+
+        // Pass-phrase words, chosen the next time; cancelling leaves the password box alone.
+        driver.onNext(
+            [](QDialog *generator) {
+                QCOMPARE(testwidgets::child<QSpinBox>(generator, "TxtLength")->value(), 24);
+                testwidgets::child<QRadioButton>(generator, "OptWords")->setChecked(true);
+                const QString phrase =
+                    testwidgets::child<QLineEdit>(generator, "TxtGenerated")->text();
+                QCOMPARE(phrase.split(QLatin1Char('-')).size(), 5);
+                QTest::mouseClick(testwidgets::child<QPushButton>(generator, "CmdCancel"),
+                                  Qt::LeftButton);
+            },
+            QStringLiteral("FrmGenerate"));
+        QTest::mouseClick(field<QPushButton>("CmdGenerate"), Qt::LeftButton);
+        QVERIFY(driver.done());
+        QCOMPARE(password()->text(), generated);
+    }
+
+    void lookHasNoGenerator() {
+        open(FrmData::Mode::Look, gmail);
+        QVERIFY(field<QPushButton>("CmdGenerate")->isHidden());
+        QTest::mouseClick(field<QPushButton>("CmdEdit"), Qt::LeftButton);
+        QVERIFY(!field<QPushButton>("CmdGenerate")->isHidden());
     }
 };
 
