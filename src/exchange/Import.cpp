@@ -2,6 +2,7 @@
 
 #include "exchange/Csv.h"
 #include "records/CategoryStore.h"
+#include "storage/Crypto.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -433,15 +434,27 @@ ImportPlan plan(const std::vector<Entry> &entries, Format format, const KeyTaken
     return result;
 }
 
+ImportPlan::~ImportPlan() {
+    for (RecordInput &r : records)
+        crypto::wipe(r.Password);
+}
+
 ImportPlan planImport(const QByteArray &bytes, RecordStore &records, CategoryStore &categories) {
     Format format = Format::ChromeCsv;
-    const std::vector<Entry> entries = read(bytes, format);
-    return plan(
+    std::vector<Entry> entries = read(bytes, format);
+    // The user's record keys at once: a large file is not compared with every record by turns.
+    QSet<QString> taken;
+    for (const ListEntry &e : records.list())
+        taken.insert(foldedKey(e.TypeName, e.AccountName, e.AccountID));
+    ImportPlan result = plan(
         entries, format,
-        [&records](const QString &type, const QString &name, const QString &id) {
-            return records.keyTaken(type, name, id);
+        [&taken](const QString &type, const QString &name, const QString &id) {
+            return taken.contains(foldedKey(type, name, id));
         },
         [&categories](const QString &type) { return categories.exists(type); });
+    for (Entry &e : entries)
+        crypto::wipe(e.password);
+    return result;
 }
 
 void applyImport(const ImportPlan &plan, RecordStore &records,

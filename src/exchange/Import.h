@@ -56,6 +56,11 @@ struct ImportPlan {
     QStringList newCategories;        // made with icon 11, in the order first used
     std::vector<Refused> present;     // already there by the record key (or twice in the file)
     std::vector<Refused> refused;     // over a limit, missing a required field, no account
+
+    ImportPlan() = default;
+    ImportPlan(ImportPlan &&) = default;
+    ImportPlan &operator=(ImportPlan &&) = default;
+    ~ImportPlan(); // wipes the passwords
 };
 
 // The record key (category exactly, name and user ID without regard to Latin letter case)
