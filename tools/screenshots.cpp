@@ -2,10 +2,14 @@
 // README. Run: ./build/tools/ombrivo_screenshots docs/screenshots
 #include "TestServices.h"
 
+#include "exchange/Import.h"
+#include "maintenance/FrmImport.h"
 #include "maintenance/FrmTool.h"
+#include "records/CategoryStore.h"
 #include "records/FrmAbout.h"
 #include "records/FrmData.h"
 #include "records/FrmFind.h"
+#include "records/FrmGenerate.h"
 #include "records/FrmMain.h"
 #include "records/RecordStore.h"
 #include "settings/FrmSetting.h"
@@ -97,5 +101,17 @@ int main(int argc, char **argv) {
     save(unlock, folder, "unlock");
     FrmAbout about(&main);
     save(about, folder, "about");
+    FrmGenerate generator(GeneratorOptions(), &main);
+    save(generator, folder, "generator");
+    CategoryStore categories = vault->categories(*session);
+    const exchange::ImportPlan plan = exchange::planImport(
+        QStringLiteral("name,url,username,password,note\n"
+                       "京东,https://www.jd.com/,zhangsan_jd,jd-pw,\n"
+                       "哔哩哔哩,https://www.bilibili.com/,zhangsan_bili,s3cret!,\n"
+                       "微博,https://weibo.com/,,wb-pw,\n")
+            .toUtf8(),
+        records, categories);
+    FrmImport preview(plan, QStringLiteral("Chrome 密码.csv"), &main);
+    save(preview, folder, "import");
     return 0;
 }

@@ -247,13 +247,16 @@ quint64 bytesPresentIn(QByteArrayView text) {
     return bits;
 }
 
-PinyinQuery::PinyinQuery(const QString &typed) : m_typed(typed.toLower().toUtf8()) {}
+PinyinQuery::PinyinQuery(const QString &typed)
+    : m_typed(typed.toLower().toUtf8()),
+      // Full-width letters and digits of an input method in full-width mode are the letters.
+      m_readingsTyped(typed.normalized(QString::NormalizationForm_KC).toLower().toUtf8()) {}
 
 bool PinyinQuery::matches(QByteArrayView readings) const {
-    const int length = int(m_typed.size());
+    const int length = int(m_readingsTyped.size());
     if (length == 0 || length > kLongestQuery)
         return false;
-    const char *typed = m_typed.constData();
+    const char *typed = m_readingsTyped.constData();
     const quint64 done = quint64(1) << length;
     // Bit i: the first i bytes of the typed text are matched by the characters before.
     quint64 reached = 0;

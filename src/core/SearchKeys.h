@@ -34,11 +34,14 @@ class PinyinQuery {
 public:
     explicit PinyinQuery(const QString &typed);
     bool matches(QByteArrayView readings) const;
-    // The lower-case UTF-8 text typed.
+    // The lower-case UTF-8 text typed, as the name and AccountPY are searched for it.
     const QByteArray &typed() const { return m_typed; }
+    // What the readings are matched with: full-width forms folded (NFKC) too.
+    const QByteArray &readingsTyped() const { return m_readingsTyped; }
 
 private:
     QByteArray m_typed;
+    QByteArray m_readingsTyped;
 };
 
 // Which letters, digits and other bytes occur in `text`, one bit each (other bytes share 28

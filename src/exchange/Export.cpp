@@ -1,8 +1,10 @@
 #include "exchange/Export.h"
 
+#include "core/DateText.h"
 #include "exchange/Csv.h"
 #include "records/CategoryStore.h"
 #include "records/RecordStore.h"
+#include "records/UserData.h"
 #include "storage/AtomicFile.h"
 #include "storage/Crypto.h"
 
@@ -14,10 +16,32 @@ namespace exchange {
 
 namespace {
 
-// A registration date as the time both formats keep: midnight UTC of that day.
+// A registration date as the time both formats keep: midnight UTC of that day. Dates of the
+// older form may be stored as typed (2011-3-5).
 QString timeOf(const QString &regDate) {
-    const QDate date = QDate::fromString(regDate, Qt::ISODate);
-    return date.isValid() ? date.toString(Qt::ISODate) + QLatin1String("T00:00:00Z") : QString();
+    const std::optional<QDate> date = parseUserDate(regDate);
+    return date && date->isValid() ? date->toString(Qt::ISODate) + QLatin1String("T00:00:00Z")
+                                   : QString();
+}
+
+// XML 1.0 has no place for the other control characters: they are left out, as KeePassXC's
+// own writer leaves them out.
+QString xmlText(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (!c.isSurrogate() &&
+                   (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+                    c == QLatin1Char('\r')) &&
+                   c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) {
+            out += c;
+        }
+    }
+    return out;
 }
 
 // A random UUID as KeePass writes it: 16 bytes in Base64.
@@ -72,14 +96,16 @@ QByteArray keepassXml(const std::vector<ExportRecord> &records, const QStringLis
         xml.writeStartElement(QStringLiteral("Value"));
         if (protect)
             xml.writeAttribute(QStringLiteral("ProtectInMemory"), QStringLiteral("True"));
-        xml.writeCharacters(value);
+        QString text = xmlText(value);
+        xml.writeCharacters(text);
+        crypto::wipe(text);
         xml.writeEndElement();
         xml.writeEndElement();
     };
     for (const QString &group : groups) {
         xml.writeStartElement(QStringLiteral("Group"));
         xml.writeTextElement(QStringLiteral("UUID"), newUuid());
-        xml.writeTextElement(QStringLiteral("Name"), group);
+        xml.writeTextElement(QStringLiteral("Name"), xmlText(group));
         for (const ExportRecord &r : records) {
             if (r.category != group)
                 continue;
@@ -104,20 +130,46 @@ QByteArray keepassXml(const std::vector<ExportRecord> &records, const QStringLis
     xml.writeEndElement(); // Root
     xml.writeEndElement(); // KeePassFile
     xml.writeEndDocument();
+    if (xml.hasError()) {
+        crypto::wipe(bytes);
+        throw std::runtime_error("the XML export could not be written");
+    }
     return bytes;
 }
 
-void writeExport(const QString &path, ExportFormat format, RecordStore &records,
-                 CategoryStore &categories) {
+ExportCount writeExport(const QString &path, ExportFormat format, RecordStore &records,
+                        CategoryStore &categories) {
+    ExportCount count;
     std::vector<ExportRecord> plain;
     const auto wipe = [&plain] {
         for (ExportRecord &r : plain)
             crypto::wipe(r.password);
     };
     try {
-        for (const Record &r : records.all())
-            plain.push_back({r.TypeName, r.AccountName, r.AccountID, records.password(r), r.RegDate,
-                             r.URL, r.Remarks});
+        const QString unreadable = userdata::unreadable();
+        for (const Record &r : records.all()) {
+            // A record of which a value does not open would go out as the placeholder text,
+            // and come back in as if it were its value.
+            QString password;
+            bool opens = true;
+            try {
+                password = records.password(r);
+            } catch (const std::exception &) {
+                opens = false;
+            }
+            for (const QString *value :
+                 {&r.TypeName, &r.AccountName, &r.AccountID, &r.RegDate, &r.URL, &r.Remarks})
+                opens &= *value != unreadable;
+            if (!opens) {
+                crypto::wipe(password);
+                ++count.unreadable;
+                continue;
+            }
+            plain.push_back(
+                {r.TypeName, r.AccountName, r.AccountID, password, r.RegDate, r.URL, r.Remarks});
+            crypto::wipe(password);
+        }
+        count.written = int(plain.size());
         QStringList names;
         for (const Category &category : categories.list())
             names << category.TypeName;
@@ -125,6 +177,8 @@ void writeExport(const QString &path, ExportFormat format, RecordStore &records,
             format == ExportFormat::KeePassXml ? keepassXml(plain, names) : keepassXcCsv(plain);
         wipe();
         try {
+            // A temporary file a crash left beside it holds an earlier export's passwords.
+            atomicfile::removeLeftovers(path);
             atomicfile::write(path, bytes);
         } catch (...) {
             crypto::wipe(bytes);
@@ -135,6 +189,7 @@ void writeExport(const QString &path, ExportFormat format, RecordStore &records,
         wipe();
         throw;
     }
+    return count;
 }
 
 } // namespace exchange

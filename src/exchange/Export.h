@@ -29,9 +29,15 @@ QByteArray keepassXml(const std::vector<ExportRecord> &records, const QStringLis
 
 enum class ExportFormat { KeePassXcCsv, KeePassXml };
 
+struct ExportCount {
+    int written = 0;
+    int unreadable = 0; // records with a value that does not open: left out
+};
+
 // Writes every record of the store's user to `path` in plain text, atomically and readable by
-// its owner alone (0600). Throws std::runtime_error.
-void writeExport(const QString &path, ExportFormat format, RecordStore &records,
-                 CategoryStore &categories);
+// its owner alone (0600), but for records of which a value does not open. Throws
+// std::runtime_error.
+ExportCount writeExport(const QString &path, ExportFormat format, RecordStore &records,
+                        CategoryStore &categories);
 
 } // namespace exchange

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringDecoder>
 #include <QUrl>
@@ -48,10 +49,22 @@ QString dateOf(const QDateTime &time) {
 }
 
 // "2023-01-05T10:00:00Z" and the like, read as written: the day does not move with the zone.
+// KeePass's newer files keep a time as Base64 of 8 bytes instead: seconds since 0001-01-01 UTC,
+// little-endian.
 QString dateOfIso(const QString &text) {
     const QString trimmed = text.trimmed();
     const QDate date = QDate::fromString(trimmed.left(10), Qt::ISODate);
-    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+    if (date.isValid())
+        return date.toString(Qt::ISODate);
+    const QByteArray raw = QByteArray::fromBase64(trimmed.toLatin1());
+    if (raw.size() != 8)
+        return {};
+    quint64 seconds = 0;
+    for (int i = 7; i >= 0; --i)
+        seconds = (seconds << 8) | quint8(raw[i]);
+    constexpr quint64 kSecondsPerDay = 86400;
+    const QDate day = QDate(1, 1, 1).addDays(qint64(seconds / kSecondsPerDay));
+    return day.isValid() && day.year() > 1 ? day.toString(Qt::ISODate) : QString();
 }
 
 QString gb18030ToText(const QByteArray &bytes) {
@@ -342,11 +355,11 @@ QString defaultCategory() {
 
 QString decodeText(const QByteArray &bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
+        return QString::fromUtf8(QByteArrayView(bytes).sliced(3));
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
                                                             : QStringDecoder::Utf16BE);
-        return decoder.decode(bytes.mid(2));
+        return decoder.decode(QByteArrayView(bytes).sliced(2));
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
@@ -356,15 +369,18 @@ QString decodeText(const QByteArray &bytes) {
 }
 
 std::vector<Entry> read(const QByteArray &bytes, Format &format) {
-    const QString text = decodeText(bytes);
-    const QString start = text.left(4096).trimmed();
+    QString text = decodeText(bytes);
+    const auto wipe = qScopeGuard([&text] { crypto::wipe(text); });
+    const QStringView start = QStringView(text).left(4096).trimmed();
     if (start.startsWith(QLatin1Char('<'))) {
         format = Format::KeePassXml;
         return readKeePassXml(text);
     }
     if (start.startsWith(QLatin1Char('{'))) {
         format = Format::BitwardenJson;
-        return readBitwardenJson(text.toUtf8());
+        QByteArray utf8 = text.toUtf8();
+        const auto wipeUtf8 = qScopeGuard([&utf8] { crypto::wipe(utf8); });
+        return readBitwardenJson(utf8);
     }
     return readCsv(text, format);
 }
@@ -385,7 +401,9 @@ ImportPlan plan(const std::vector<Entry> &entries, Format format, const KeyTaken
         r.Password = e.password;
         r.RegDate = e.created;
         r.URL = e.url.trimmed();
+        // Line breaks as the editor keeps them: CRLF of a Windows tool counts one character.
         r.Remarks = e.notes;
+        r.Remarks.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         const auto refuse = [&](const QString &reason) {
             result.refused.push_back({e.where, r.AccountName, reason});
         };

@@ -213,19 +213,37 @@ void FrmTool::CmdImport_Click() {
     FrmImport preview(*plan, QFileInfo(chosen).fileName(), this);
     if (preview.exec() != QDialog::Accepted)
         return;
-    QProgressDialog progress(tr("正在导入..."), QString(), 0, int(plan->records.size()), this);
-    progress.setObjectName(QStringLiteral("PrgImport"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    // A large file shows a progress bar. It is painted as the rows are written, but no event is
+    // handled meanwhile: nothing else (a lock, a timer's backup) may run inside the transaction
+    // or under the records being added.
+    constexpr std::size_t kProgressFrom = 1000;
+    std::unique_ptr<QProgressDialog> progress;
+    if (plan->records.size() >= kProgressFrom) {
+        progress = std::make_unique<QProgressDialog>(tr("正在导入..."), QString(), 0,
+                                                     int(plan->records.size()), this);
+        progress->setObjectName(QStringLiteral("PrgImport"));
+        progress->setWindowModality(Qt::NonModal); // its setValue() then handles no events
+        progress->setMinimumDuration(0);
+        progress->show();
+        progress->repaint();
+    }
+    const auto showProgress = [&progress](int done, int) {
+        if (progress) {
+            progress->setValue(done);
+            progress->repaint();
+        }
+    };
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        exchange::applyImport(*plan, records,
-                              [&progress](int done, int) { progress.setValue(done); });
+        exchange::applyImport(*plan, records, showProgress);
     } catch (const std::exception &error) {
+        QGuiApplication::restoreOverrideCursor();
         progress.reset();
         fail(tr("导入失败,没有写入任何记录。") + QLatin1Char('\n') +
              QString::fromUtf8(error.what()));
         return;
     }
+    QGuiApplication::restoreOverrideCursor();
     progress.reset();
     emit dataImported();
     m_services.messages.info(this, tr("已导入 %1 条记录。").arg(plan->records.size()));
@@ -260,12 +278,20 @@ void FrmTool::CmdExport_Click() {
         return;
     // The name's ending says the form: .xml for KeePass 2 XML, anything else is CSV.
     const bool xml = path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
-    if (!xml && !path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+    if (!xml && !path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
         path += QStringLiteral(".csv");
+        // The dialog saw the name without its ending: a file of the full name is asked about.
+        if (QFileInfo::exists(path) &&
+            !m_services.messages.ask(
+                this, tr("导出数据"),
+                tr("%1 已存在,要替换它吗?").arg(QDir::toNativeSeparators(path))))
+            return;
+    }
     RecordStore records = m_vault.records(m_session);
     CategoryStore categories = m_vault.categories(m_session);
+    exchange::ExportCount count;
     try {
-        exchange::writeExport(
+        count = exchange::writeExport(
             path, xml ? exchange::ExportFormat::KeePassXml : exchange::ExportFormat::KeePassXcCsv,
             records, categories);
     } catch (const std::exception &error) {
@@ -273,9 +299,12 @@ void FrmTool::CmdExport_Click() {
                                  tr("导出失败: %1").arg(QString::fromUtf8(error.what())), false);
         return;
     }
-    m_services.messages.info(this, tr("已导出 %1 条记录到 %2。\n这个文件没有加密,用完请妥善删除。")
-                                       .arg(records.count())
-                                       .arg(QDir::toNativeSeparators(path)));
+    QString text =
+        tr("已导出 %1 条记录到 %2。").arg(count.written).arg(QDir::toNativeSeparators(path));
+    if (count.unreadable > 0)
+        text += QLatin1Char('\n') + tr("%1 条记录无法解密,没有导出。").arg(count.unreadable);
+    m_services.messages.info(this,
+                             text + QLatin1Char('\n') + tr("这个文件没有加密,用完请妥善删除。"));
 }
 
 void FrmTool::openUserWindow(int mode) {

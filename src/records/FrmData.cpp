@@ -224,10 +224,11 @@ void FrmData::load() {
 
 void FrmData::CmdGenerate_Click() {
     UserSettings settings;
+    bool read = true;
     try {
         settings = m_vault.users().settings(m_session);
     } catch (const std::exception &) {
-        // The defaults, and nothing kept.
+        read = false; // the defaults, and nothing written over the settings not read
     }
     FrmGenerate generator(GeneratorOptions::fromText(settings.GeneratorOptions), this);
     if (generator.exec() != QDialog::Accepted)
@@ -235,7 +236,7 @@ void FrmData::CmdGenerate_Click() {
     m_TxtAccountPassword->setText(generator.password());
     m_TxtAccountPassword->setFocus();
     const QString chosen = generator.options().toText();
-    if (chosen == settings.GeneratorOptions)
+    if (!read || chosen == settings.GeneratorOptions)
         return;
     settings.GeneratorOptions = chosen;
     try {

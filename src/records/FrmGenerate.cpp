@@ -64,7 +64,9 @@ FrmGenerate::FrmGenerate(const GeneratorOptions &options, QWidget *parent) : QDi
     grid->addWidget(caption(tr("密码(&P):"), "lblGenerated", m_TxtGenerated), 7, 0);
     grid->addWidget(m_TxtGenerated, 7, 1, 1, 2);
     auto *strength = new QHBoxLayout;
-    strength->addWidget(new QLabel(tr("密码强度:"), this));
+    auto *lblPassStrength = new QLabel(tr("密码强度:"), this);
+    lblPassStrength->setObjectName(QStringLiteral("lblPassStrength"));
+    strength->addWidget(lblPassStrength);
     strength->addWidget(m_meter);
     strength->addStretch();
     grid->addLayout(strength, 8, 1, 1, 2);

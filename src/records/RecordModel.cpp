@@ -51,7 +51,7 @@ void RecordModel::showMatching(const QString &text) {
     }
     const PinyinQuery query(text);
     const QByteArray &needle = query.typed();
-    const quint64 needed = bytesPresentIn(needle);
+    const quint64 needed = bytesPresentIn(needle) & bytesPresentIn(query.readingsTyped());
     showWhere([&](const ListEntry &e) {
         if (needed & ~e.present)
             return false;

@@ -69,7 +69,7 @@ qint64 RecordStore::add(const RecordInput &in) {
 void RecordStore::addAll(const std::vector<Category> &categories,
                          const std::vector<RecordInput> &records,
                          const std::function<void(int, int)> &progress) {
-    UserData &opened = data();
+    data(); // opened before anything is written, so that they join what the list holds
     std::vector<PlainRecord> plain;
     plain.reserve(records.size());
     for (const RecordInput &in : records)
@@ -95,9 +95,14 @@ void RecordStore::addAll(const std::vector<Category> &categories,
         }
         transaction.commit();
     }
-    opened.categories.insert(opened.categories.end(), made.begin(), made.end());
+    // Taken again: whatever `progress` did, the opened records are those of the session now
+    // (none when it was locked meanwhile; the unlock reads them from the file).
+    UserData *opened = m_session.data();
+    if (!opened)
+        return;
+    opened->categories.insert(opened->categories.end(), made.begin(), made.end());
     for (std::size_t i = 0; i < plain.size(); ++i)
-        opened.records.push_back(entryOf(opened.nextId++, plain[i], sealed[i]));
+        opened->records.push_back(entryOf(opened->nextId++, plain[i], sealed[i]));
 }
 
 void RecordStore::update(qint64 id, const RecordInput &in) {

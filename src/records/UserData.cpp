@@ -628,8 +628,8 @@ std::optional<PlainRecord> readRecord(sql::Connection &db, const Session &sessio
     if (whole)
         *whole = true;
     for (int c = 0; c < kColumnCount; ++c) {
-        if (c == kReadingsColumn && select.isNull(c + 1))
-            continue; // not computed yet
+        if (c == kReadingsColumn && select.blob(c + 1).isEmpty())
+            continue; // not computed yet (NULL), as load() tells it
         if (row.open(select.blob(c + 1), kColumns[c], *fieldOf(r, c)))
             continue;
         if (c == kPasswordColumn) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -21,7 +22,10 @@ FrmPassword::FrmPassword(const QString &title, const QString &prompt, QWidget *p
     lblPassword->setObjectName(QStringLiteral("lblPassword"));
     m_TxtPassword = lineEdit(this, "TxtPassword", Echo::Password);
     lblPassword->setBuddy(m_TxtPassword);
-    m_TxtPassword->setAccessibleName(prompt);
+    // Read out without the mnemonic's marker: "请再次输入登录密码(&P):" is "请再次输入登录密码:".
+    QString spoken = prompt;
+    spoken.remove(QRegularExpression(QStringLiteral("\\(&.\\)"))).remove(QLatin1Char('&'));
+    m_TxtPassword->setAccessibleName(spoken);
     QPushButton *CmdOk = button(this, tr("确定(&O)"), "CmdOk", true);
     QPushButton *CmdCancel = button(this, tr("取消(&C)"), "CmdCancel");
     connect(CmdOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -53,15 +53,35 @@ TEST(SearchKeysFor, WordsReadInContext) {
     EXPECT_EQ(searchKeysFor(QStringLiteral("携程旅行")).pinyin, QStringLiteral("xiechenglvxing"));
 }
 
-// The first reading of each character is the one read in context: a word first, then a
-// surname at the start of a name, then the character's most common reading.
-TEST(SearchKeysFor, FirstReadingsFollowWordsAndSurnames) {
-    EXPECT_EQ(searchKeysFor(QStringLiteral("单田芳")).initials, QStringLiteral("stf"));
-    EXPECT_EQ(searchKeysFor(QStringLiteral("单车")).initials, QStringLiteral("dc"));
-    EXPECT_EQ(searchKeysFor(QStringLiteral("简单")).pinyin, QStringLiteral("jiandan"));
-    EXPECT_EQ(searchKeysFor(QStringLiteral("还呗")).pinyin, QStringLiteral("huanbei"));
-    EXPECT_EQ(searchKeysFor(QStringLiteral("招商銀行")).initials, QStringLiteral("zsyh"));
+// The first reading of each character is the one read in context: a word of the phrase
+// dictionary or of the overrides first, then a surname at the start of a name, then the
+// character's most common reading. (The search takes every reading; these show that the
+// tables are there and used.)
+class FirstReadings : public testing::TestWithParam<KeysCase> {};
+
+TEST_P(FirstReadings, FollowWordsAndSurnames) {
+    const SearchKeys keys = searchKeysFor(QString::fromUtf8(GetParam().name));
+    EXPECT_EQ(keys.pinyin, QString::fromUtf8(GetParam().pinyin));
+    EXPECT_EQ(keys.initials, QString::fromUtf8(GetParam().initials));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FirstReadings,
+    testing::Values(
+        // Surnames, each read the surname way where it begins a name.
+        KeysCase{"单田芳", "shantianfang", "stf"}, KeysCase{"解晓东", "xiexiaodong", "xxd"},
+        KeysCase{"曾小明", "zengxiaoming", "zxm"}, KeysCase{"仇志强", "qiuzhiqiang", "qzq"},
+        KeysCase{"查良镛", "zhaliangyong", "zly"}, KeysCase{"区永强", "ouyongqiang", "oyq"},
+        KeysCase{"乐嘉", "yuejia", "yj"}, KeysCase{"翟志刚", "zhaizhigang", "zzg"},
+        KeysCase{"朴正浩", "piaozhenghao", "pzh"},
+        // A word that begins with such a character keeps its own reading.
+        KeysCase{"单车", "danche", "dc"}, KeysCase{"简单", "jiandan", "jd"},
+        // Words read otherwise than their characters alone.
+        KeysCase{"还呗", "huanbei", "hb"}, KeysCase{"重庆", "chongqing", "cq"},
+        KeysCase{"厦门航空", "xiamenhangkong", "xmhk"}, KeysCase{"音乐", "yinyue", "yy"},
+        KeysCase{"银行", "yinhang", "yh"},
+        // Traditional characters, folded first.
+        KeysCase{"招商銀行", "zhaoshangyinhang", "zsyh"}, KeysCase{"長沙", "changsha", "cs"}));
 
 // The readings are text that the matcher walks by its two separators: a name's own characters
 // never stand in for them.
@@ -71,7 +91,13 @@ TEST(SearchKeysFor, ControlCharactersNeverSplitTheReadings) {
                                  .readings;
     EXPECT_EQ(readings.count(QChar(kUnit)), 3);
     EXPECT_EQ(readings.count(QChar(kAlternative)), 0);
-    EXPECT_TRUE(PinyinQuery(QStringLiteral("ab")).matches(QByteArray()) == false);
+    // They stand between a and b as characters of their own: "ab" does not run across them as
+    // it runs across a plain boundary.
+    EXPECT_TRUE(PinyinQuery(QStringLiteral("ab"))
+                    .matches(QByteArray("a\x1f"
+                                        "b")));
+    EXPECT_FALSE(PinyinQuery(QStringLiteral("ab")).matches(readings.toUtf8()));
+    EXPECT_TRUE(PinyinQuery(QStringLiteral("a")).matches(readings.toUtf8()));
 }
 
 TEST(GetAccountPY, OneInitialPerCharacter) {

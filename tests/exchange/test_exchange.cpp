@@ -93,6 +93,24 @@ std::vector<FormatCase> formatCases() {
          {QStringLiteral("网站帐号|工商银行|wang|密码||https://icbc.example/|")},
          {},
          {}},
+        {"chrome_crlf_note",
+         QByteArray("name,url,username,password,note\r\n"
+                    "A,,a,p,\"one\r\ntwo\"\r\n"),
+         Format::ChromeCsv,
+         {QStringLiteral("网站帐号|A|a|p|||one\ntwo")},
+         {},
+         {}},
+        {"keepass_xml_binary_times",
+         QByteArray("<KeePassFile><Root><Group><Name>Root</Name><Entry>"
+                    "<Times><CreationTime>i0V42A4AAAA=</CreationTime></Times>"
+                    "<String><Key>Title</Key><Value>T</Value></String>"
+                    "<String><Key>UserName</Key><Value>u</Value></String>"
+                    "<String><Key>Password</Key><Value>p</Value></String>"
+                    "</Entry></Group></Root></KeePassFile>"),
+         Format::KeePassXml,
+         {QStringLiteral("网站帐号|T|u|p|2021-07-08||")},
+         {},
+         {}},
         {"firefox",
          QByteArray("\"url\",\"username\",\"password\",\"httpRealm\",\"formActionOrigin\",\"guid\","
                     "\"timeCreated\",\"timeLastUsed\",\"timePasswordChanged\"\n"
@@ -178,6 +196,13 @@ std::vector<FormatCase> formatCases() {
     };
 }
 
+FormatCase formatCase(const char *name) {
+    for (FormatCase &c : formatCases())
+        if (std::string(c.name) == name)
+            return c;
+    throw std::logic_error(name);
+}
+
 class ReadAndPlan : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(ReadAndPlan, EachEntryIsNewPresentOrRefusedWithItsReason) {
@@ -237,7 +262,7 @@ TEST(ApplyImport, NewRecordsAndCategoriesGoInWhatIsThereStays) {
     RecordStore records = f.records();
     CategoryStore categories = f.categories();
     const exchange::ImportPlan plan =
-        exchange::planImport(formatCases()[6].bytes, records, categories); // KeePassXC CSV
+        exchange::planImport(formatCase("keepassxc_csv").bytes, records, categories);
     ASSERT_EQ(plan.records.size(), 2u);
     EXPECT_EQ(plan.newCategories, QStringList({QStringLiteral("银行/招行")}));
     const exchange::ImportPlan again = exchange::planImport(kChrome.toUtf8(), records, categories);
@@ -373,6 +398,31 @@ TEST(KeePassXC, ImportsTheXmlExport) {
         return process.readAllStandardOutput();
     };
     run({QStringLiteral("import"), QStringLiteral("-p"), xml, kdbx}, "kp-pw\nkp-pw\n");
+    // Its own XML of that database comes back in whole, times and all.
+    const QByteArray ownXml = run({QStringLiteral("export"), QStringLiteral("-q"),
+                                   QStringLiteral("-f"), QStringLiteral("xml"), kdbx},
+                                  "kp-pw\n");
+    Format format = Format::ChromeCsv;
+    const std::vector<exchange::Entry> back = exchange::read(ownXml, format);
+    EXPECT_EQ(format, Format::KeePassXml);
+    QStringList backRows;
+    for (const exchange::Entry &e : back)
+        backRows << QStringList{e.group, e.title, e.username, e.password, e.url, e.notes}.join(
+            QLatin1Char('|'));
+    backRows.sort();
+    QStringList sent;
+    for (const RecordInput &r : awkwardRecords()) {
+        sent << QStringList{r.TypeName, r.AccountName, r.AccountID, r.Password, r.URL, r.Remarks}
+                    .join(QLatin1Char('|'));
+        // A record without a date gets the day of the import there.
+        if (!r.RegDate.isEmpty())
+            for (const exchange::Entry &e : back)
+                if (e.title == r.AccountName) {
+                    EXPECT_EQ(e.created, r.RegDate) << e.title.toStdString();
+                }
+    }
+    sent.sort();
+    EXPECT_EQ(backRows, sent);
     const QByteArray exported = run({QStringLiteral("export"), QStringLiteral("-q"),
                                      QStringLiteral("-f"), QStringLiteral("csv"), kdbx},
                                     "kp-pw\n");
@@ -396,6 +446,34 @@ TEST(KeePassXC, ImportsTheXmlExport) {
                         .join(QLatin1Char('|'));
     expected.sort();
     EXPECT_EQ(seen, expected);
+}
+
+// A record of which a value no longer opens would go out as the placeholder text and come back
+// as if it were its value: it is left out, and counted.
+TEST(Export, LeavesOutARecordThatDoesNotOpen) {
+    VaultFixture f;
+    f.addUser(kAlice, kPassword);
+    {
+        RecordStore records = f.vault->records(f.session(kAlice, kPassword));
+        for (const RecordInput &r : awkwardRecords())
+            records.add(r);
+    }
+    f.vault->connection().exec("UPDATE AccountData SET AccountPassword = X'00' WHERE rowid ="
+                               " (SELECT min(rowid) FROM AccountData)");
+    const Session fresh = f.login(kAlice, kPassword);
+    RecordStore records = f.vault->records(fresh);
+    CategoryStore categories = f.vault->categories(fresh);
+    const QString path = f.folder.filePath(QStringLiteral("out.csv"));
+    const exchange::ExportCount count =
+        exchange::writeExport(path, exchange::ExportFormat::KeePassXcCsv, records, categories);
+    EXPECT_EQ(count.written, 2);
+    EXPECT_EQ(count.unreadable, 1);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(text.contains(QStringLiteral("招商银行")));
+    EXPECT_FALSE(text.contains(QStringLiteral("无法解密")));
+    EXPECT_TRUE(text.contains(QStringLiteral("水电费")));
 }
 
 TEST(Csv, QuotesCommasAndLineBreaksSurviveALine) {
