@@ -364,6 +364,24 @@ void BM_OpenBackupForRestore(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenBackupForRestore)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The first login after the update over a vault of 100,000 records written before the pinyin
+// readings were kept: each row's readings computed from its name and the row sealed again whole
+// with them, once. (Measured on the open records of the corpus, without the key derivation.)
+void BM_ReadingsStoredAtFirstLogin(benchmark::State &state) {
+    Corpus &c = corpus(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.vault->connection().exec("UPDATE AccountData SET SearchReadings = NULL");
+        (*c.session)->forgetData();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(c.vault->records(**c.session).count());
+    }
+    if (c.vault->connection().scalarText(
+            "SELECT count(*) FROM AccountData WHERE SearchReadings IS NULL") != QLatin1String("0"))
+        state.SkipWithError("the readings were not stored");
+}
+BENCHMARK(BM_ReadingsStoredAtFirstLogin)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 // --resident FILE: log in to FILE, show the main window and print the resident kilobytes.

@@ -14,6 +14,7 @@
 #include <sodium.h>
 #include <sqlite3.h>
 #include <thread>
+#include <unordered_map>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -198,55 +199,6 @@ UserData &opened(Database &database, const Session &session) {
         storeComputedReadings(database.connection(), session, *session.data());
     }
     return *session.data();
-}
-
-void storeComputedReadings(sql::Connection &db, const Session &session, UserData &data) {
-    std::vector<std::size_t> unkeyed;
-    unkeyed.swap(data.unkeyed);
-    // Inside another's transaction they wait for the next login.
-    if (unkeyed.empty() || !sqlite3_get_autocommit(db.handle()))
-        return;
-    // Each such row is sealed whole again under a new nonce, as any change of a record is: a
-    // value sealed later under the row's old nonce could be set against another sealed under it
-    // before (by anyone who empties the column and keeps the old value).
-    struct Done {
-        std::size_t index;
-        QByteArray nonce, password;
-    };
-    std::vector<Done> done;
-    try {
-        sql::Transaction transaction(db);
-        sql::Statement keyOf =
-            db.prepare("SELECT RecordKey FROM AccountData WHERE RecordId = ?1 AND UserName = ?2");
-        for (const std::size_t index : unkeyed) {
-            const ListEntry &entry = data.records[index];
-            bool whole = false;
-            std::optional<PlainRecord> record = readRecord(db, session, entry.recordId, &whole);
-            // A row that does not open whole is left as it is.
-            if (!record || !whole || !record->SearchReadings.isNull())
-                continue;
-            record->SearchReadings = QString::fromUtf8(
-                QByteArrayView(entry.searchText).sliced(qsizetype(entry.readingsAt)));
-            SealedRecord sealed = seal(session, *record);
-            crypto::wipe(record->Password);
-            // Its key stays what it is: a row of an older file may hold one of its own.
-            keyOf.reset();
-            keyOf.bind(1, entry.recordId).bind(2, session.userName());
-            if (!keyOf.step())
-                continue;
-            sealed.key = keyOf.blob(0);
-            rewrite(db, session, *record, sealed);
-            done.push_back({index, sealed.nonce, sealed.values[kPasswordColumn]});
-        }
-        transaction.commit();
-    } catch (const std::exception &) {
-        // A file that cannot be written now: computed again at the next login.
-        return;
-    }
-    for (const Done &row : done) {
-        data.records[row.index].nonce = row.nonce;
-        data.records[row.index].AccountPassword = row.password;
-    }
 }
 
 bool sameNoCase(const QString &a, const QString &b) {
@@ -721,6 +673,106 @@ void reseal(sql::Connection &db, const Session &session, const UserDump &dump) {
         }
     }
     db.exec("CREATE UNIQUE INDEX AccountData_key ON AccountData (RecordKey)");
+}
+
+void storeComputedReadings(sql::Connection &db, const Session &session, UserData &data) {
+    std::vector<std::size_t> unkeyed;
+    unkeyed.swap(data.unkeyed);
+    // Inside another's transaction they wait for the next login.
+    if (unkeyed.empty() || !sqlite3_get_autocommit(db.handle()))
+        return;
+    std::unordered_map<qint64, std::size_t> indexOf; // by RecordId
+    for (const std::size_t index : unkeyed)
+        indexOf.emplace(data.records[index].recordId, index);
+
+    // Each such row is sealed whole again under a new nonce, as any change of a record is: a
+    // value sealed later under the row's old nonce could be set against another sealed under it
+    // before (by anyone who empties the column and keeps the old value). Read in one pass,
+    // opened and sealed on every core, written in the order of the rows; the indexed columns
+    // stay as they are.
+    struct Row {
+        qint64 rowid = 0;
+        std::size_t index = 0;
+        QByteArray nonce;
+        QByteArray values[kColumnCount];
+        SealedRecord sealed;
+        bool whole = false;
+    };
+    std::vector<Row> rows;
+    try {
+        sql::Statement select = db.prepare(
+            "SELECT rowid, RecordId, RecordNonce, TypeName, AccountName, AccountPY, AccountID,"
+            " AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials, SearchReadings"
+            " FROM AccountData WHERE UserName = ?1 AND SearchReadings IS NULL ORDER BY rowid");
+        select.bind(1, session.userName());
+        while (select.step()) {
+            const auto it = indexOf.find(select.integer(1));
+            if (it == indexOf.end())
+                continue;
+            Row row;
+            row.rowid = select.integer(0);
+            row.index = it->second;
+            row.nonce = select.blob(2);
+            for (int c = 0; c < kColumnCount; ++c)
+                row.values[c] = select.blob(c + 3);
+            rows.push_back(std::move(row));
+        }
+    } catch (const std::exception &) {
+        return; // computed again at the next login
+    }
+    inParallel(rows.size(), [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            Row &row = rows[i];
+            const ListEntry &entry = data.records[row.index];
+            const Session::Row opened = session.row(entry.recordId, row.nonce);
+            PlainRecord record;
+            record.recordId = entry.recordId;
+            row.whole = true;
+            for (int c = 0; c < kColumnCount && row.whole; ++c) {
+                if (c == kReadingsColumn)
+                    continue;
+                if (opened.open(row.values[c], kColumns[c], *fieldOf(record, c)))
+                    continue;
+                if (c == kPasswordColumn)
+                    record.keptPassword = row.values[c]; // as unreadable as it was
+                else
+                    row.whole = false; // a row that does not open whole is left as it is
+            }
+            if (row.whole) {
+                record.SearchReadings = QString::fromUtf8(
+                    QByteArrayView(entry.searchText).sliced(qsizetype(entry.readingsAt)));
+                row.sealed = seal(session, record);
+            }
+            crypto::wipe(record.Password);
+        }
+    });
+    try {
+        const LargeCache cache(db);
+        sql::Transaction transaction(db);
+        sql::Statement update = db.prepare(
+            "UPDATE AccountData SET RecordNonce = ?1, TypeName = ?2, AccountName = ?3,"
+            " AccountPY = ?4, AccountID = ?5, AccountPassword = ?6, RegDate = ?7, URL = ?8,"
+            " Remarks = ?9, SearchPinyin = ?10, SearchInitials = ?11, SearchReadings = ?12"
+            " WHERE rowid = ?13 AND RecordId = ?14 AND SearchReadings IS NULL");
+        for (const Row &row : rows) {
+            if (!row.whole)
+                continue;
+            update.reset();
+            update.bind(1, row.sealed.nonce);
+            for (int c = 0; c < kColumnCount; ++c)
+                update.bind(2 + c, row.sealed.values[c]);
+            update.bind(13, row.rowid).bind(14, data.records[row.index].recordId);
+            update.run();
+        }
+        transaction.commit();
+    } catch (const std::exception &) {
+        return; // a file that cannot be written now: computed again at the next login
+    }
+    for (const Row &row : rows)
+        if (row.whole) {
+            data.records[row.index].nonce = row.sealed.nonce;
+            data.records[row.index].AccountPassword = row.sealed.values[kPasswordColumn];
+        }
 }
 
 void write(sql::Connection &db, const Session &session, const UserDump &dump, bool withSettings) {
