@@ -1,16 +1,12 @@
 #include "core/PasswordGenerator.h"
 
+#include "core/ReadingsData.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <sodium.h>
-
-namespace readingsdata {
-extern const std::uint8_t kPassphraseText[];
-extern const std::uint32_t kPassphraseAt[];
-extern const std::uint32_t kPassphraseCount;
-} // namespace readingsdata
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "core/SearchKeys.h"
 
 #include "core/PinYin.h"
+#include "core/ReadingsData.h"
 
 #include <QList>
 #include <algorithm>
@@ -10,21 +11,6 @@
 #include <mutex>
 #include <opencc.h>
 #include <vector>
-
-// The tables mkreadings builds from Unihan, Rime's phrase dictionary and the overrides.
-namespace readingsdata {
-extern const std::uint8_t kSyllableText[];
-extern const std::uint32_t kSyllableAt[];
-extern const std::uint32_t kCharCode[];
-extern const std::uint32_t kCharReadingAt[];
-extern const std::uint16_t kCharReading[];
-extern const std::uint32_t kWordText[];
-extern const std::uint32_t kWordAt[];
-extern const std::uint16_t kWordReading[];
-extern const std::uint32_t kSurnameCode[];
-extern const std::uint16_t kSurnameReading[];
-extern const std::uint32_t kSyllableCount, kCharCount, kWordCount, kSurnameCount;
-} // namespace readingsdata
 
 namespace {
 
