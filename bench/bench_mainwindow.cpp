@@ -34,6 +34,7 @@
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -394,6 +395,8 @@ int resident(const QString &file) {
     FrmMain window(*vault, std::make_shared<Session>(std::move(*session)), env.services());
     window.show();
     QApplication::processEvents();
+    // The memory the opening used is given back on a thread of its own, just after.
+    QThread::msleep(500);
     std::printf("%ld\n", residentKilobytes());
     return 0;
 }

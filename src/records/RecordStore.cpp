@@ -35,18 +35,18 @@ PlainRecord plainOf(qint64 recordId, const RecordInput &in) {
 ListEntry entryOf(qint64 id, const PlainRecord &r, const SealedRecord &sealed) {
     ListEntry entry{id,          r.recordId, sealed.nonce,     r.TypeName, r.AccountName,
                     r.AccountID, r.URL,      sealed.values[4], {}};
-    setSearchText(entry, r.AccountName, r.AccountPY, r.SearchReadings);
+    setSearchText(entry, r.AccountName, r.AccountPY, r.SearchReadings.toUtf8());
     return entry;
 }
 
 } // namespace
 
 void setSearchText(ListEntry &entry, const QString &accountName, const QString &accountPY,
-                   const QString &readings) {
+                   QByteArrayView readings) {
     QByteArray text =
         (accountName.toLower() + kSeparator + accountPY.toLower() + kSeparator).toUtf8();
     entry.readingsAt = quint32(text.size());
-    text += readings.toUtf8();
+    text += readings;
     entry.present = bytesPresentIn(text);
     entry.searchText = std::move(text);
 }

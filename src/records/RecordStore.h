@@ -104,6 +104,6 @@ private:
     const Session &m_session;
 };
 
-// Fills the quick search's keys of `entry`.
+// Fills the quick search's keys of `entry`; `readings` in UTF-8.
 void setSearchText(ListEntry &entry, const QString &accountName, const QString &accountPY,
-                   const QString &readings);
+                   QByteArrayView readings);

@@ -61,7 +61,7 @@ constexpr int kColumnCount = 11;
 constexpr int kPasswordColumn = 4;
 constexpr int kReadingsColumn = 10;
 
-// The columns opened at login, as indices into kColumns.
+// The columns opened at login, as indices into kColumns; the readings last.
 constexpr int kListed[] = {0, 1, 2, 3, 6, 10};
 constexpr int kListedCount = 6;
 
@@ -231,12 +231,15 @@ void openBatch(const Session &session, const SealedBatch &batch, std::vector<Lis
                std::vector<char> &unkeyed, std::size_t first) {
     inParallel(batch.rows.size(), [&](std::size_t from, std::size_t to) {
         QString opened[kColumnCount];
+        QByteArray readings; // kept as the UTF-8 the quick search walks
         for (std::size_t i = from; i < to; ++i) {
             const SealedRow &sealed = batch.rows[i];
             const QByteArray nonce = batch.nonce(sealed).toByteArray();
             const Session::Row row = session.row(sealed.recordId, nonce);
             bool nameOpened = true;
-            for (int c = 0; c < kListedCount; ++c) {
+            row.openUtf8(batch.value(sealed, kListedCount - 1), kColumns[kReadingsColumn],
+                         readings);
+            for (int c = 0; c < kListedCount - 1; ++c) {
                 const int column = kListed[c];
                 // Shown, so that the user sees it and can delete it.
                 if (!row.open(batch.value(sealed, c), kColumns[column], opened[column]) &&
@@ -248,7 +251,7 @@ void openBatch(const Session &session, const SealedBatch &batch, std::vector<Lis
             // A row written before the readings were kept has none: they are computed from its
             // name, and stored after the login.
             if (batch.value(sealed, kListedCount - 1).isEmpty() && nameOpened) {
-                opened[kReadingsColumn] = searchKeysFor(opened[1]).readings;
+                readings = searchKeysFor(opened[1]).readings.toUtf8();
                 unkeyed[first + i] = 1;
             }
             ListEntry &entry = out[first + i];
@@ -259,7 +262,7 @@ void openBatch(const Session &session, const SealedBatch &batch, std::vector<Lis
             entry.AccountID = opened[3];
             entry.URL = opened[6];
             entry.AccountPassword = batch.password(sealed).toByteArray();
-            setSearchText(entry, opened[1], opened[2], opened[kReadingsColumn]);
+            setSearchText(entry, opened[1], opened[2], readings);
         }
     });
 }
@@ -374,8 +377,9 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
                 break;
             }
 #ifdef __GLIBC__
-    // The batches and the threads' arenas are free again: give the memory back.
-    malloc_trim(0);
+    // The batches and the threads' arenas are free again: their memory goes back to the system
+    // on a thread of its own, off the way to the list (25-30 ms at 100,000 records).
+    std::thread([] { malloc_trim(0); }).detach();
 #endif
     return data;
 }

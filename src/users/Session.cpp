@@ -104,6 +104,14 @@ bool Session::Row::open(QByteArrayView sealed, const char *column, QString &text
     return true;
 }
 
+bool Session::Row::openUtf8(QByteArrayView sealed, const char *column, QByteArray &utf8) const {
+    utf8.clear();
+    if (m_session.isLocked())
+        return false;
+    char buffer[128];
+    return m_cipher.open(sealed, context(column, buffer), columnIndex(column), utf8);
+}
+
 QString Session::Row::open(QByteArrayView sealed, const char *column) const {
     QString text;
     if (!open(sealed, column, text))

@@ -39,6 +39,8 @@ public:
         // False (and `text` empty) when the value was changed, moved or belongs to another key
         // or row.
         bool open(QByteArrayView sealed, const char *column, QString &text) const;
+        // The same, the value left as the UTF-8 it is sealed in.
+        bool openUtf8(QByteArrayView sealed, const char *column, QByteArray &utf8) const;
         // Throws crypto::CryptoError where open() says false.
         QString open(QByteArrayView sealed, const char *column) const;
         const QByteArray &nonce() const { return m_nonce; }
