@@ -376,9 +376,10 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
                 entry.TypeName = category.category.TypeName;
                 break;
             }
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     // The batches and the threads' arenas are free again: their memory goes back to the system
-    // on a thread of its own, off the way to the list (25-30 ms at 100,000 records).
+    // on a thread of its own, off the way to the list (25-30 ms at 100,000 records). Under
+    // AddressSanitizer the memory is its allocator's: there is nothing to give back here.
     std::thread([] { malloc_trim(0); }).detach();
 #endif
     return data;
