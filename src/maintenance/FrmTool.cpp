@@ -266,6 +266,9 @@ void FrmTool::CmdExport_Click() {
         right = false;
     }
     crypto::wipe(password);
+    // A lock while the password was checked: nothing is read until the unlock.
+    if (m_session.isLocked())
+        return;
     if (!right) {
         m_services.messages.show(this, MessageService::Icon::Exclamation, tr("提示"),
                                  tr("密码错误,没有导出。"), false);
