@@ -3,6 +3,7 @@
 #include "exchange/Csv.h"
 #include "records/CategoryStore.h"
 #include "storage/Crypto.h"
+#include "users/Session.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -319,16 +320,6 @@ QString hostOf(const QString &url) {
     return QUrl::fromUserInput(url.trimmed()).host();
 }
 
-QString foldedKey(const QString &type, const QString &name, const QString &id) {
-    const auto fold = [](QString text) {
-        for (QChar &c : text)
-            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                c = QChar(c.unicode() - u'A' + u'a');
-        return text;
-    };
-    return type + QChar(0) + fold(name) + QChar(0) + fold(id);
-}
-
 } // namespace
 
 QString formatName(Format format) {
@@ -390,7 +381,7 @@ ImportPlan plan(const std::vector<Entry> &entries, Format format, const KeyTaken
     ImportPlan result;
     result.format = format;
     const bool browser = format == Format::ChromeCsv || format == Format::FirefoxCsv;
-    QSet<QString> seen;
+    QSet<QByteArray> seen;
     for (const Entry &e : entries) {
         RecordInput r;
         r.TypeName = browser || e.group.trimmed().isEmpty() ? defaultCategory() : e.group.trimmed();
@@ -439,7 +430,7 @@ ImportPlan plan(const std::vector<Entry> &entries, Format format, const KeyTaken
             refuse(over.join(tr(",")));
             continue;
         }
-        const QString key = foldedKey(r.TypeName, r.AccountName, r.AccountID);
+        const QByteArray key = Session::recordKeyText(r.TypeName, r.AccountName, r.AccountID);
         if (seen.contains(key) || taken(r.TypeName, r.AccountName, r.AccountID)) {
             result.present.push_back({e.where, r.AccountName, tr("已存在")});
             continue;
@@ -461,13 +452,13 @@ ImportPlan planImport(const QByteArray &bytes, RecordStore &records, CategorySto
     Format format = Format::ChromeCsv;
     std::vector<Entry> entries = read(bytes, format);
     // The user's record keys at once: a large file is not compared with every record by turns.
-    QSet<QString> taken;
+    QSet<QByteArray> taken;
     for (const ListEntry &e : records.list())
-        taken.insert(foldedKey(e.TypeName, e.AccountName, e.AccountID));
+        taken.insert(Session::recordKeyText(e.TypeName, e.AccountName, e.AccountID));
     ImportPlan result = plan(
         entries, format,
         [&taken](const QString &type, const QString &name, const QString &id) {
-            return taken.contains(foldedKey(type, name, id));
+            return taken.contains(Session::recordKeyText(type, name, id));
         },
         [&categories](const QString &type) { return categories.exists(type); });
     for (Entry &e : entries)

@@ -129,11 +129,17 @@ Session::Row Session::row(qint64 row, const QByteArray &nonce) const {
 
 QByteArray Session::recordKey(const QString &typeName, const QString &accountName,
                               const QString &accountId) const {
-    QByteArray key = typeName.toUtf8();
-    key.append('\0').append(asciiFolded(accountName)).append('\0').append(asciiFolded(accountId));
+    QByteArray key = recordKeyText(typeName, accountName, accountId);
     QByteArray hash = crypto::keyedHash(m_hashKey, key);
     crypto::wipe(key);
     return hash;
+}
+
+QByteArray Session::recordKeyText(const QString &typeName, const QString &accountName,
+                                  const QString &accountId) {
+    QByteArray key = typeName.toUtf8();
+    key.append('\0').append(asciiFolded(accountName)).append('\0').append(asciiFolded(accountId));
+    return key;
 }
 
 QString Session::decryptPassword(const QByteArray &sealed, qint64 recordId,

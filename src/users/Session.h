@@ -65,6 +65,9 @@ public:
     // the category as it is, the name and the ID without regard to Latin letter case.
     QByteArray recordKey(const QString &typeName, const QString &accountName,
                          const QString &accountId) const;
+    // What that hash is taken of: equal for two records exactly when their keys are the same.
+    static QByteArray recordKeyText(const QString &typeName, const QString &accountName,
+                                    const QString &accountId);
 
     // A record's password, sealed in its row (older rows: under the old purpose text alone).
     // Throws crypto::CryptoError when the value was changed or belongs to another key or row.
