@@ -12,6 +12,7 @@
 #include <exception>
 #include <mutex>
 #include <sodium.h>
+#include <span>
 #include <sqlite3.h>
 #include <thread>
 #include <unordered_map>
@@ -435,6 +436,27 @@ const QString &fieldOf(const PlainRecord &r, int column) {
     return *fieldOf(const_cast<PlainRecord &>(r), column);
 }
 
+// Opens every sealed value of a row into `r`: readings that were never computed stay null, and a
+// password that does not open is kept as it is when `keepUnopenedPasswords`. False when any other
+// value does not open.
+bool openValues(const Session::Row &row, const QByteArray (&values)[kColumnCount], PlainRecord &r,
+                bool keepUnopenedPasswords) {
+    bool whole = true;
+    for (int c = 0; c < kColumnCount; ++c) {
+        if (c == kReadingsColumn && values[c].isEmpty()) {
+            r.SearchReadings = QString(); // not computed yet
+            continue;
+        }
+        if (row.open(values[c], kColumns[c], *fieldOf(r, c)))
+            continue;
+        if (c == kPasswordColumn && keepUnopenedPasswords)
+            r.keptPassword = values[c];
+        else
+            whole = false;
+    }
+    return whole;
+}
+
 } // namespace
 
 UserDump read(sql::Connection &db, const Session &session, bool keepUnopenedPasswords) {
@@ -475,19 +497,9 @@ UserDump read(sql::Connection &db, const Session &session, bool keepUnopenedPass
             PlainRecord &r = dump.records[i];
             r.recordId = rows[i].id;
             r.rowid = rows[i].rowid;
-            const Session::Row row = session.row(r.recordId, rows[i].nonce);
-            for (int c = 0; c < kColumnCount; ++c) {
-                if (c == kReadingsColumn && rows[i].values[c].isEmpty()) {
-                    r.SearchReadings = QString(); // not computed yet
-                    continue;
-                }
-                if (row.open(rows[i].values[c], kColumns[c], *fieldOf(r, c)))
-                    continue;
-                if (c == kPasswordColumn && keepUnopenedPasswords)
-                    r.keptPassword = rows[i].values[c];
-                else
-                    failed = true;
-            }
+            if (!openValues(session.row(r.recordId, rows[i].nonce), rows[i].values, r,
+                            keepUnopenedPasswords))
+                failed = true;
         }
     });
     if (failed)
@@ -519,7 +531,7 @@ SealedRecord seal(const Session &session, const PlainRecord &record) {
     return sealed;
 }
 
-std::vector<SealedRecord> sealAll(const Session &session, const std::vector<PlainRecord> &records) {
+std::vector<SealedRecord> sealAll(const Session &session, std::span<const PlainRecord> records) {
     std::vector<SealedRecord> sealed(records.size());
     inParallel(records.size(), [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i)
@@ -653,15 +665,11 @@ void reseal(sql::Connection &db, const Session &session, const UserDump &dump) {
         " AccountName = ?4, AccountPY = ?5, AccountID = ?6, AccountPassword = ?7, RegDate = ?8,"
         " URL = ?9, Remarks = ?10, SearchPinyin = ?11, SearchInitials = ?12,"
         " SearchReadings = ?13 WHERE rowid = ?14 AND RecordId = ?15");
-    std::vector<SealedRecord> sealed;
     QSet<QByteArray> keys;
     for (std::size_t first = 0; first < dump.records.size(); first += kBatch) {
         const std::size_t count = std::min(kBatch, dump.records.size() - first);
-        sealed.assign(count, {});
-        inParallel(count, [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i)
-                sealed[i] = seal(session, dump.records[first + i]);
-        });
+        std::vector<SealedRecord> sealed =
+            sealAll(session, std::span(dump.records).subspan(first, count));
         for (std::size_t i = 0; i < count; ++i) {
             const PlainRecord &r = dump.records[first + i];
             if (keys.contains(sealed[i].key))
@@ -729,20 +737,12 @@ void storeComputedReadings(sql::Connection &db, const Session &session, UserData
         for (std::size_t i = from; i < to; ++i) {
             Row &row = rows[i];
             const ListEntry &entry = data.records[row.index];
-            const Session::Row opened = session.row(entry.recordId, row.nonce);
             PlainRecord record;
             record.recordId = entry.recordId;
-            row.whole = true;
-            for (int c = 0; c < kColumnCount && row.whole; ++c) {
-                if (c == kReadingsColumn)
-                    continue;
-                if (opened.open(row.values[c], kColumns[c], *fieldOf(record, c)))
-                    continue;
-                if (c == kPasswordColumn)
-                    record.keptPassword = row.values[c]; // as unreadable as it was
-                else
-                    row.whole = false; // a row that does not open whole is left as it is
-            }
+            // A password that does not open goes on as unreadable as it was; a row with any
+            // other value that does not open is left as it is.
+            row.whole =
+                openValues(session.row(entry.recordId, row.nonce), row.values, record, true);
             if (row.whole) {
                 record.SearchReadings = QString::fromUtf8(
                     QByteArrayView(entry.searchText).sliced(qsizetype(entry.readingsAt)));
@@ -793,22 +793,14 @@ void write(sql::Connection &db, const Session &session, const UserDump &dump, bo
     for (const StoredCategory &category : dump.categories)
         insertCategory(db, session, category);
 
-    std::vector<const PlainRecord *> records(dump.records.size());
-    for (std::size_t i = 0; i < records.size(); ++i)
-        records[i] = &dump.records[i];
-
     // Sealing is the work here: a batch at a time in parallel, then written in order.
     sql::Statement taken = db.prepare("SELECT 1 FROM AccountData WHERE RecordKey = ?1");
-    std::vector<SealedRecord> sealed;
-    for (std::size_t first = 0; first < records.size(); first += kBatch) {
-        const std::size_t count = std::min(kBatch, records.size() - first);
-        sealed.assign(count, {});
-        inParallel(count, [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i)
-                sealed[i] = seal(session, *records[first + i]);
-        });
+    for (std::size_t first = 0; first < dump.records.size(); first += kBatch) {
+        const std::size_t count = std::min(kBatch, dump.records.size() - first);
+        const std::vector<SealedRecord> sealed =
+            sealAll(session, std::span(dump.records).subspan(first, count));
         for (std::size_t i = 0; i < count; ++i) {
-            const PlainRecord &r = *records[first + i];
+            const PlainRecord &r = dump.records[first + i];
             QByteArray key = sealed[i].key;
             taken.reset();
             taken.bind(1, key);

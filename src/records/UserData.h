@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -131,7 +132,7 @@ bool sameNoCase(const QString &a, const QString &b);
 // Seals every value of `record` in a new nonce of its row.
 SealedRecord seal(const Session &session, const PlainRecord &record);
 // seal() of each record, on every core for many.
-std::vector<SealedRecord> sealAll(const Session &session, const std::vector<PlainRecord> &records);
+std::vector<SealedRecord> sealAll(const Session &session, std::span<const PlainRecord> records);
 // Writes a category as a new row, its name sealed under a new nonce.
 void insertCategory(sql::Connection &db, const Session &session, const StoredCategory &category);
 // Writes a sealed record as a new row, or over its row.
