@@ -57,6 +57,9 @@ xterm -u8 -geometry 70x8+10+560 -T 'ombrivo-e2e-xterm' -e sh -c "cat > '$work/ty
 pids="$pids $!"
 wait_window '^ombrivo-e2e-xterm$' 20 >/dev/null || fail "no xterm"
 
+# The main window's title (the unlock window's title also names the user, after "解锁").
+main_title='^(Ombrivo2011|Fennick).*当前用户'
+
 launch() {
     started=$(date +%s%N)
     ombrivo >>"$out/ombrivo.log" 2>&1 &
@@ -98,7 +101,7 @@ main=$(wait_window '当前用户:张三' 20) || fail "no main window after the l
 
 # add_record CATEGORY NAME USER-ID PASSWORD DATE URL REMARKS
 add_record() {
-    focus '当前用户'
+    focus "$main_title"
     keys alt+a
     editor=$(wait_window '^添加资料$') || fail "no editor window"
     typed "$1"
@@ -127,8 +130,8 @@ add_record '邮箱帐号' '网易邮箱' 'zhangsan@163.com' '邮箱密码-163' '
 
 # click_main X Y: a click at a point of the main window (its layout is fixed).
 click_main() {
-    focus '当前用户'
-    xdotool mousemove --window "$(wait_window '当前用户')" "$1" "$2" click 1
+    focus "$main_title"
+    xdotool mousemove --window "$(wait_window "$main_title")" "$1" "$2" click 1
     sleep 0.3
 }
 
@@ -138,14 +141,14 @@ search() {
     keys ctrl+a
     typed "$1"
     sleep 0.5
-    shot_window "$(wait_window '当前用户')" "search-$1"
+    shot_window "$(wait_window "$main_title")" "search-$1"
 }
 
 # The list's menu: "复制+快捷键" gives the chosen record to the system-wide shortcuts.
 # Under load the list is still being filled after the search: the keys wait for it, or the menu
 # opens on no record and the shortcuts stay unarmed (the xterm then gets Alt+1 itself).
 arm_shortcuts() {
-    focus '当前用户'
+    focus "$main_title"
     sleep 1
     keys Tab Tab Tab
     sleep 0.5
@@ -180,11 +183,11 @@ expected=$(printf '%s\n' 'zhangsan-cmb' 'Cmb-Pass-888' 'zhangsan@163.com')
     fail "the shortcuts typed '$(tr -d '\000' <"$work/typed.txt")' instead of '$expected'"
 
 log "boss key"
-focus '当前用户'
+focus "$main_title"
 keys alt+s
-wait_gone '当前用户' 5 || fail "the boss key did not hide the program"
+wait_gone "$main_title" 5 || fail "the boss key did not hide the program"
 keys alt+s
-wait_window '当前用户' 5 >/dev/null || fail "the boss key did not bring the program back"
+wait_window "$main_title" 5 >/dev/null || fail "the boss key did not bring the program back"
 
 log "settings: lock one minute after minimising"
 click_main 393 21
@@ -199,7 +202,7 @@ keys alt+o
 wait_gone '^设置$' 5 || fail "the settings window stayed"
 
 log "tray and automatic lock"
-xdotool windowminimize "$(wait_window '当前用户')"
+xdotool windowminimize "$(wait_window "$main_title")"
 sleep 2
 tray=""
 for id in $(xdotool search --class ombrivo); do
@@ -215,11 +218,13 @@ shot_window "$unlock" unlock
 focus '^解锁'
 typed "$password"
 keys Return
-wait_window '当前用户' 10 >/dev/null || fail "no main window after unlocking"
+# The unlock window's title names the user too: the main window is back once it is gone.
+wait_gone '^解锁' 20 || fail "the unlock window stayed"
+wait_window "$main_title" 10 >/dev/null || fail "no main window after unlocking"
 
 # tool ALT-KEY: opens the tools window and presses one of its buttons.
 tool() {
-    focus '当前用户'
+    focus "$main_title"
     keys alt+t
     tools=$(wait_window '^工具$') || fail "no tools window"
     [ -n "${2:-}" ] && shot_window "$tools" "$2"
@@ -250,7 +255,7 @@ wait_gone '^工具$' 5 || fail "the tools window stayed"
 
 log "delete a record, then restore it from the backup"
 search 'zsyh'
-focus '当前用户'
+focus "$main_title"
 keys alt+d
 answer_message "delete question" delete-question '删除提示'
 search 'zsyh'
@@ -297,7 +302,7 @@ focus '^工具$'
 keys alt+c
 
 log "exit"
-focus '当前用户'
+focus "$main_title"
 keys alt+q
 answer_message "exit question" exit-question
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
@@ -317,7 +322,7 @@ keys ctrl+a
 typed "$newpassword"
 keys Return
 wait_window '当前用户:张三' 20 >/dev/null || fail "the new password did not log in"
-focus '当前用户'
+focus "$main_title"
 keys alt+q
 answer_message "exit question"
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
