@@ -177,30 +177,35 @@ BENCHMARK(BM_LoginToMainWindow)
     ->Unit(benchmark::kMillisecond);
 
 // A password change: a new data key, every value of the user opened and sealed again under it,
-// in one transaction. Changes the password back and forth.
+// in one transaction. Changes the password back and forth. The program derives the new key on
+// a thread of its own while it carries the values, so the Argon2id it is set against is timed
+// alone, beside each change, at the same cost.
 void BM_PasswordChange(benchmark::State &state) {
     Corpus &c = corpus(int(state.range(0)));
-    crypto::KdfParams::calibrated(); // measured once per process, at the first change
-    KdfClock kdf;
-    kdf.attach(*c.vault);
+    const crypto::KdfParams params = c.vault->kdfParams(); // measured once per process
     const QString other = QStringLiteral("other-password");
     bool changed = false;
     qint64 total = 0;
+    qint64 kdf = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        crypto::deriveKey(kPassword, crypto::randomBytes(crypto::kSaltSize), params);
+        kdf += timer.nsecsElapsed();
+        timer.start();
         c.vault->users().changePassword(**c.session, changed ? kPassword : other);
-        total += timer.nsecsElapsed();
+        const qint64 elapsed = timer.nsecsElapsed();
+        total += elapsed;
+        state.SetIterationTime(double(elapsed) / 1e9);
         changed = !changed;
     }
-    c.vault->setKeyDeriver({});
     const double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["kdf_ms"] = double(kdf.nanoseconds) / 1e6 / rounds;
-    state.counters["beyond_kdf_ms"] = double(total - kdf.nanoseconds) / 1e6 / rounds;
+    state.counters["kdf_ms"] = double(kdf) / 1e6 / rounds;
+    state.counters["beyond_kdf_ms"] = double(total - kdf) / 1e6 / rounds;
     if (changed)
         c.vault->users().changePassword(**c.session, kPassword);
 }
-BENCHMARK(BM_PasswordChange)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasswordChange)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_OpenMainWindow(benchmark::State &state) {
     Corpus &c = corpus(int(state.range(0)));

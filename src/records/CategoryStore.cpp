@@ -80,7 +80,7 @@ void CategoryStore::rename(const QString &oldName, const QString &newName) {
         taken.reset();
         taken.bind(1, sealed.key).bind(2, record->recordId);
         if (taken.step()) // twins of an older file keep a key of their own row
-            sealed.key = userdata::ownKey(m_session, *record);
+            sealed.key = userdata::ownKey(m_session, record->recordId);
         crypto::wipe(record->Password);
         userdata::rewrite(db, m_session, *record, sealed);
         moved.emplace_back(&entry, std::move(sealed));

@@ -6,9 +6,12 @@
 #include "users/UserStore.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <sodium.h>
@@ -77,9 +80,12 @@ namespace userdata {
 // A batch of rows as read: the row's nonce, the sealed values of the listed columns and the
 // sealed password lie one after another in one buffer, so that reading a row costs no
 // allocation of its own.
+// A batch read for a password change holds every sealed column instead, in the order of
+// kColumns, and each row's rowid.
 struct SealedRow {
     qint64 recordId = 0;
-    std::size_t offsets[kListedCount + 3] = {}; // nonce, listed values, password, end
+    qint64 rowid = 0;                           // read for a password change only
+    std::size_t offsets[kColumnCount + 2] = {}; // nonce, values, end
 };
 struct SealedBatch {
     std::vector<SealedRow> rows;
@@ -112,6 +118,10 @@ constexpr const char *kSelectCategories = "SELECT TypeId, TypeNonce, TypeName, i
 constexpr const char *kSelectRecords =
     "SELECT RecordId, RecordNonce, TypeName, AccountName, AccountPY, AccountID, URL,"
     " SearchReadings, AccountPassword FROM AccountData WHERE UserName = ?1 ORDER BY rowid";
+constexpr const char *kSelectWholeRecords =
+    "SELECT RecordId, RecordNonce, TypeName, AccountName, AccountPY, AccountID,"
+    " AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials, SearchReadings,"
+    " rowid FROM AccountData WHERE UserName = ?1 ORDER BY rowid";
 
 std::vector<SealedCategory> readCategories(sql::Connection &db, const QString &userName) {
     std::vector<SealedCategory> categories;
@@ -123,25 +133,29 @@ std::vector<SealedCategory> readCategories(sql::Connection &db, const QString &u
     return categories;
 }
 
-// Reads up to kBatch rows of `select` into `batch`; false once the rows are at an end.
-bool readBatch(sql::Statement &select, SealedBatch &batch) {
+using userdata::Layout;
+
+// Reads up to `size` rows of `select` into `batch`; false once the rows are at an end. The
+// statement gives the record id, the nonce, the sealed columns of the layout and, for the whole
+// layout, the rowid.
+bool readBatch(sql::Statement &select, SealedBatch &batch, Layout layout,
+               std::size_t size = kBatch) {
+    const int parts = layout == Layout::Whole ? kColumnCount + 1 : kListedCount + 2;
     batch.rows.clear();
     batch.bytes.clear();
-    batch.rows.reserve(kBatch);
-    while (batch.rows.size() < kBatch) {
+    batch.rows.reserve(size);
+    while (batch.rows.size() < size) {
         if (!select.step())
             return false;
         SealedRow row;
         row.recordId = select.integer(0);
-        const auto add = [&](int i, int column) {
+        for (int i = 0; i < parts; ++i) {
             row.offsets[i] = std::size_t(batch.bytes.size());
-            batch.bytes.append(select.blobView(column));
-        };
-        add(0, 1);
-        for (int c = 0; c < kListedCount; ++c)
-            add(c + 1, c + 2);
-        add(kListedCount + 1, kListedCount + 2);
-        row.offsets[kListedCount + 2] = std::size_t(batch.bytes.size());
+            batch.bytes.append(select.blobView(i + 1));
+        }
+        row.offsets[parts] = std::size_t(batch.bytes.size());
+        if (layout == Layout::Whole)
+            row.rowid = select.integer(parts + 1);
         batch.rows.push_back(row);
     }
     return true;
@@ -156,6 +170,7 @@ namespace userdata {
 // again.
 struct SealedRows {
     QString userName;
+    Layout layout = Layout::Listed;
     qint64 changes = 0;
     std::vector<SealedCategory> categories;
     std::vector<SealedBatch> batches;
@@ -278,27 +293,33 @@ void openBatchInto(const Session &session, const SealedBatch &batch, UserData &d
 
 } // namespace
 
-std::shared_ptr<SealedRows> readSealed(sql::Connection &db, const QString &userName) {
+std::shared_ptr<SealedRows> readSealed(sql::Connection &db, const QString &userName,
+                                       Layout layout) {
     auto rows = std::make_shared<SealedRows>();
     rows->userName = userName;
+    rows->layout = layout;
     rows->changes = totalChanges(db);
     rows->categories = readCategories(db, userName);
-    sql::Statement select = db.prepare(kSelectRecords);
+    sql::Statement select =
+        db.prepare(layout == Layout::Whole ? kSelectWholeRecords : kSelectRecords);
     select.bind(1, userName);
+    // A password change hands smaller batches to its workers, so that the writing can start
+    // soon after them.
+    const std::size_t size = layout == Layout::Whole ? kBatch / 8 : kBatch;
     bool more = true;
     while (more) {
         SealedBatch batch;
-        more = readBatch(select, batch);
+        more = readBatch(select, batch, layout, size);
         if (!batch.rows.empty())
             rows->batches.push_back(std::move(batch));
     }
     return rows;
 }
 
-ReadAhead::ReadAhead(sql::Connection &db, const QString &userName) {
-    m_thread = std::thread([this, &db, userName] {
+ReadAhead::ReadAhead(sql::Connection &db, const QString &userName, Layout layout) {
+    m_thread = std::thread([this, &db, userName, layout] {
         try {
-            m_rows = readSealed(db, userName);
+            m_rows = readSealed(db, userName, layout);
         } catch (const std::exception &) {
             m_rows.reset(); // read again, where a failure is reported
         }
@@ -319,7 +340,8 @@ std::shared_ptr<SealedRows> ReadAhead::take() {
 std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
     auto data = std::make_unique<UserData>();
     std::shared_ptr<SealedRows> ahead = session.takeSealed();
-    if (ahead && (ahead->userName != session.userName() || ahead->changes != totalChanges(db)))
+    if (ahead && (ahead->userName != session.userName() || ahead->layout != Layout::Listed ||
+                  ahead->changes != totalChanges(db)))
         ahead.reset();
 
     std::vector<char> unkeyed;
@@ -348,7 +370,7 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
         SealedBatch batch;
         bool more = true;
         while (more) {
-            more = readBatch(select, batch);
+            more = readBatch(select, batch, Layout::Listed);
             openBatchInto(session, batch, *data, unkeyed);
         }
     }
@@ -472,10 +494,7 @@ UserDump read(sql::Connection &db, const Session &session, bool keepUnopenedPass
             {types.integer(0),
              {session.row(types.integer(0), types.blob(1)).open(types.blob(2), kCategoryName),
               int(types.integer(3))}});
-    sql::Statement records =
-        db.prepare("SELECT RecordId, RecordNonce, TypeName, AccountName, AccountPY, AccountID,"
-                   " AccountPassword, RegDate, URL, Remarks, SearchPinyin, SearchInitials,"
-                   " SearchReadings, rowid FROM AccountData WHERE UserName = ?1 ORDER BY rowid");
+    sql::Statement records = db.prepare(kSelectWholeRecords);
     records.bind(1, session.userName());
     struct Sealed {
         qint64 id;
@@ -613,79 +632,260 @@ std::optional<PlainRecord> readRecord(sql::Connection &db, const Session &sessio
     return r;
 }
 
-QByteArray ownKey(const Session &session, const PlainRecord &record) {
-    return session.recordKey(QString::number(record.recordId), QStringLiteral("\x01"), QString());
+QByteArray ownKey(const Session &session, qint64 recordId) {
+    return session.recordKey(QString::number(recordId), QStringLiteral("\x01"), QString());
 }
 
 namespace {
 
 // A bulk write touches every page of the user's rows and of the indexes, in no useful order:
 // for its length the page cache holds them all instead of reading and decrypting each again.
+qint64 enlargeCache(sql::Connection &db) {
+    const qint64 before = db.scalarText("PRAGMA cache_size").toLongLong();
+    db.exec("PRAGMA cache_size = -131072");
+    return before;
+}
+
+void restoreCache(sql::Connection &db, qint64 before) noexcept {
+    try {
+        db.exec(QByteArray("PRAGMA cache_size = " + QByteArray::number(before)).constData());
+        db.exec("PRAGMA shrink_memory");
+    } catch (...) {
+    }
+}
+
 class LargeCache {
 public:
-    explicit LargeCache(sql::Connection &db) : m_db(db) {
-        m_before = m_db.scalarText("PRAGMA cache_size").toLongLong();
-        m_db.exec("PRAGMA cache_size = -131072");
-    }
-    ~LargeCache() {
-        try {
-            m_db.exec(
-                QByteArray("PRAGMA cache_size = " + QByteArray::number(m_before)).constData());
-            m_db.exec("PRAGMA shrink_memory");
-        } catch (...) {
-        }
-    }
+    explicit LargeCache(sql::Connection &db) : m_db(db), m_before(enlargeCache(db)) {}
+    ~LargeCache() { restoreCache(m_db, m_before); }
 
 private:
     sql::Connection &m_db;
     qint64 m_before = 0;
 };
+
+// A batch of records carried to a new key: the values where the read batch has them, and
+// each row's new nonce, keyed hash and (for a row written before they were kept) readings.
+struct CarriedRow {
+    QByteArray nonce, key, readings;
+};
+struct CarriedBatch {
+    QByteArray bytes;
+    std::vector<CarriedRow> rows;
+};
+
+// The plain UTF-8 of the three values a record's keyed hash is made of, as a value is carried.
+class KeyValues {
+public:
+    static int slotOf(int column) {
+        return column == 0 ? 0 : column == 1 ? 1 : column == 3 ? 2 : -1;
+    }
+    unsigned char *buffer(int slot) { return m_small[slot]; }
+    static constexpr std::size_t capacity() { return sizeof m_small[0]; }
+    // After a value of `length` bytes was carried with buffer(slot): a longer one than the
+    // buffer holds is opened on its own.
+    void carried(int slot, qsizetype length, const Session::Row &row, QByteArrayView sealed,
+                 const char *column) {
+        m_length[slot] = length;
+        if (std::size_t(length) > capacity())
+            row.openUtf8(sealed, column, m_large[slot]);
+        else
+            m_large[slot].clear();
+    }
+    QByteArrayView value(int slot) const {
+        if (!m_large[slot].isEmpty())
+            return m_large[slot];
+        return {reinterpret_cast<const char *>(m_small[slot]), m_length[slot]};
+    }
+    ~KeyValues() {
+        sodium_memzero(m_small, sizeof m_small);
+        for (QByteArray &large : m_large)
+            crypto::wipe(large);
+    }
+
+private:
+    unsigned char m_small[3][1024];
+    qsizetype m_length[3] = {};
+    QByteArray m_large[3];
+};
+
+// Carries every value of a batch read in the whole layout from `from`'s key to `to`'s (the same
+// user): each row under a new nonce, the values opened and sealed again in place. A password
+// that does not open goes over as it is; any other value that does not open throws.
+CarriedBatch carryBatch(const Session &from, const Session &to, const SealedBatch &batch) {
+    CarriedBatch out;
+    out.bytes = QByteArray(batch.bytes.size(), Qt::Uninitialized);
+    out.rows.resize(batch.rows.size());
+    auto *bytes = reinterpret_cast<unsigned char *>(out.bytes.data());
+    for (std::size_t i = 0; i < batch.rows.size(); ++i) {
+        const SealedRow &sealed = batch.rows[i];
+        const Session::Row old = from.row(sealed.recordId, batch.nonce(sealed).toByteArray());
+        const Session::Row row = to.newRow(sealed.recordId);
+        KeyValues plain;
+        bool unkeyed = false;
+        for (int c = 0; c < kColumnCount; ++c) {
+            const QByteArrayView value = batch.value(sealed, c);
+            unsigned char *target = bytes + sealed.offsets[c + 1];
+            if (c == kReadingsColumn && value.isEmpty()) {
+                unkeyed = true; // not computed yet
+                continue;
+            }
+            const int slot = KeyValues::slotOf(c);
+            const qsizetype length =
+                old.reseal(value, kColumns[c], row, target, slot < 0 ? nullptr : plain.buffer(slot),
+                           KeyValues::capacity());
+            if (length < 0 && c == kPasswordColumn) {
+                std::memcpy(target, value.data(), std::size_t(value.size()));
+                continue;
+            }
+            if (length < 0)
+                throw crypto::CryptoError("a value of the user does not open");
+            if (slot >= 0)
+                plain.carried(slot, length, old, value, kColumns[c]);
+        }
+        CarriedRow &carried = out.rows[i];
+        carried.nonce = row.nonce();
+        carried.key = to.recordKey(plain.value(0), plain.value(1), plain.value(2));
+        if (unkeyed)
+            carried.readings = row.seal(searchKeysFor(QString::fromUtf8(plain.value(1))).readings,
+                                        kColumns[kReadingsColumn]);
+    }
+    return out;
+}
+
 } // namespace
 
-void reseal(sql::Connection &db, const Session &session, const UserDump &dump) {
-    const LargeCache cache(db);
-    usersettings::write(db, session, dump.settings);
-    sql::Statement updateType = db.prepare("UPDATE AccountType SET TypeNonce = ?1, TypeName = ?2"
-                                           " WHERE TypeId = ?3 AND UserName = ?4");
-    for (const StoredCategory &category : dump.categories) {
-        const Session::Row row = session.newRow(category.typeId);
+Rotation::Rotation(sql::Connection &db, const Session &session)
+    : m_db(db), m_from(session), m_cacheBefore(enlargeCache(db)) {
+    if (session.isLegacy())
+        throw crypto::CryptoError("a user of the older form has no key to carry from");
+    m_ahead.emplace(db, session.userName(), Layout::Whole);
+}
+
+Rotation::~Rotation() {
+    m_ahead.reset();
+    restoreCache(m_db, m_cacheBefore);
+}
+
+void Rotation::finishReading() {
+    m_rows = m_ahead ? m_ahead->take() : nullptr;
+    m_ahead.reset();
+    if (!m_rows || m_rows->changes != totalChanges(m_db))
+        m_rows = readSealed(m_db, m_from.userName(), Layout::Whole);
+}
+
+void Rotation::carry(const Session &to) {
+    if (!m_rows)
+        finishReading();
+    SealedRows &rows = *m_rows;
+    usersettings::write(m_db, to, usersettings::read(m_db, m_from));
+    sql::Statement updateType = m_db.prepare("UPDATE AccountType SET TypeNonce = ?1,"
+                                             " TypeName = ?2 WHERE TypeId = ?3 AND UserName = ?4");
+    for (const SealedCategory &sealed : rows.categories) {
+        const Session::Row row = to.newRow(sealed.typeId);
+        QByteArray name(sealed.name.size(), Qt::Uninitialized);
+        if (m_from.row(sealed.typeId, sealed.nonce)
+                .reseal(sealed.name, kCategoryName, row,
+                        reinterpret_cast<unsigned char *>(name.data())) < 0)
+            throw crypto::CryptoError("a category of the user does not open");
         updateType.reset();
-        updateType.bind(1, row.nonce())
-            .bind(2, row.seal(category.category.TypeName, kCategoryName))
-            .bind(3, category.typeId)
-            .bind(4, session.userName());
+        updateType.bind(1, row.nonce()).bind(2, name).bind(3, sealed.typeId).bind(4, to.userName());
         updateType.run();
     }
+
+    // The batches are carried on every core while this thread writes those already carried,
+    // in their order.
+    const std::size_t count = rows.batches.size();
+    std::vector<CarriedBatch> carried(count);
+    std::vector<char> ready(count, 0);
+    std::mutex mutex;
+    std::condition_variable done;
+    std::exception_ptr failure;
+    std::atomic<std::size_t> next = 0;
+    std::atomic<bool> stop = false;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count && !stop; i = next++) {
+            try {
+                CarriedBatch batch = carryBatch(m_from, to, rows.batches[i]);
+                const std::lock_guard<std::mutex> lock(mutex);
+                carried[i] = std::move(batch);
+                ready[i] = 1;
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+                stop = true;
+            }
+            done.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    const auto joinWorkers = qScopeGuard([&] {
+        stop = true;
+        for (std::thread &worker : workers)
+            worker.join();
+    });
+    const std::size_t threads =
+        std::min<std::size_t>(count, std::max(1U, std::thread::hardware_concurrency()));
+    for (std::size_t t = 0; t < threads; ++t)
+        workers.emplace_back(work);
+
     // The keyed-hash index is built again in one pass after the rows, not updated 100,000
     // times in random places.
-    db.exec("DROP INDEX IF EXISTS AccountData_key");
+    m_db.exec("DROP INDEX IF EXISTS AccountData_key");
     // In the order of the rows, each over itself: the table's pages are written once each.
-    sql::Statement update = db.prepare(
-        "UPDATE AccountData SET RecordNonce = ?1, RecordKey = ?2, TypeName = ?3,"
+    // Each statement changes one row (by its rowid), and the transaction is rolled back whole
+    // on any failure: OR FAIL spares SQLite the statement journal, which would copy and encrypt
+    // the row's page again for every row.
+    sql::Statement update = m_db.prepare(
+        "UPDATE OR FAIL AccountData SET RecordNonce = ?1, RecordKey = ?2, TypeName = ?3,"
         " AccountName = ?4, AccountPY = ?5, AccountID = ?6, AccountPassword = ?7, RegDate = ?8,"
         " URL = ?9, Remarks = ?10, SearchPinyin = ?11, SearchInitials = ?12,"
         " SearchReadings = ?13 WHERE rowid = ?14 AND RecordId = ?15");
     QSet<QByteArray> keys;
-    for (std::size_t first = 0; first < dump.records.size(); first += kBatch) {
-        const std::size_t count = std::min(kBatch, dump.records.size() - first);
-        std::vector<SealedRecord> sealed =
-            sealAll(session, std::span(dump.records).subspan(first, count));
-        for (std::size_t i = 0; i < count; ++i) {
-            const PlainRecord &r = dump.records[first + i];
-            if (keys.contains(sealed[i].key))
-                sealed[i].key = ownKey(session, r);
-            keys.insert(sealed[i].key);
+    std::size_t total = 0;
+    for (const SealedBatch &batch : rows.batches)
+        total += batch.rows.size();
+    keys.reserve(qsizetype(total));
+    for (std::size_t b = 0; b < count; ++b) {
+        CarriedBatch batch;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            done.wait(lock, [&] { return ready[b] || failure; });
+            if (!ready[b])
+                std::rethrow_exception(failure);
+            batch = std::move(carried[b]);
+        }
+        const SealedBatch &read = rows.batches[b];
+        for (std::size_t i = 0; i < read.rows.size(); ++i) {
+            const SealedRow &sealed = read.rows[i];
+            CarriedRow &row = batch.rows[i];
+            const qsizetype known = keys.size();
+            keys.insert(row.key);
+            if (keys.size() == known) { // the key of an earlier record: a twin of the older form
+                row.key = ownKey(to, sealed.recordId);
+                keys.insert(row.key);
+            }
             update.reset();
-            update.bind(1, sealed[i].nonce).bind(2, sealed[i].key);
-            for (int c = 0; c < kColumnCount; ++c)
-                update.bind(3 + c, sealed[i].values[c]);
-            update.bind(14, r.rowid).bind(15, r.recordId);
+            update.bindStatic(1, row.nonce).bindStatic(2, row.key);
+            for (int c = 0; c < kColumnCount; ++c) {
+                const std::size_t at = sealed.offsets[c + 1];
+                const QByteArrayView value =
+                    QByteArrayView(batch.bytes)
+                        .sliced(qsizetype(at), qsizetype(sealed.offsets[c + 2] - at));
+                update.bindStatic(3 + c, c == kReadingsColumn && value.isEmpty()
+                                             ? QByteArrayView(row.readings)
+                                             : value);
+            }
+            update.bind(14, sealed.rowid).bind(15, sealed.recordId);
             update.run();
-            if (db.changes() != 1)
+            if (m_db.changes() != 1)
                 throw sql::Error(SQLITE_MISMATCH, QStringLiteral("a record changed under the key"));
         }
+        rows.batches[b] = {};
     }
-    db.exec("CREATE UNIQUE INDEX AccountData_key ON AccountData (RecordKey)");
+    m_db.exec("CREATE UNIQUE INDEX AccountData_key ON AccountData (RecordKey)");
+    m_rows.reset();
 }
 
 void storeComputedReadings(sql::Connection &db, const Session &session, UserData &data) {
@@ -754,8 +954,9 @@ void storeComputedReadings(sql::Connection &db, const Session &session, UserData
     try {
         const LargeCache cache(db);
         sql::Transaction transaction(db);
+        // One row each, in one transaction: no statement journal (see Rotation::carry).
         sql::Statement update = db.prepare(
-            "UPDATE AccountData SET RecordNonce = ?1, TypeName = ?2, AccountName = ?3,"
+            "UPDATE OR FAIL AccountData SET RecordNonce = ?1, TypeName = ?2, AccountName = ?3,"
             " AccountPY = ?4, AccountID = ?5, AccountPassword = ?6, RegDate = ?7, URL = ?8,"
             " Remarks = ?9, SearchPinyin = ?10, SearchInitials = ?11, SearchReadings = ?12"
             " WHERE rowid = ?13 AND RecordId = ?14 AND SearchReadings IS NULL");
@@ -805,7 +1006,7 @@ void write(sql::Connection &db, const Session &session, const UserDump &dump, bo
             taken.reset();
             taken.bind(1, key);
             if (taken.step())
-                key = ownKey(session, r);
+                key = ownKey(session, r.recordId);
             insert(db, session, r.recordId, sealed[i], key);
         }
     }

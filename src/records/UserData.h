@@ -74,16 +74,19 @@ namespace userdata {
 // A new random id for a record or category row.
 qint64 newRowId();
 
-// The sealed rows of a user's categories and records, as read from the file without a key.
+// The sealed rows of a user's categories and records, as read from the file without a key: the
+// columns a login opens, or every column (what a password change carries to a new key).
+enum class Layout { Listed, Whole };
 struct SealedRows;
-std::shared_ptr<SealedRows> readSealed(sql::Connection &db, const QString &userName);
+std::shared_ptr<SealedRows> readSealed(sql::Connection &db, const QString &userName,
+                                       Layout layout = Layout::Listed);
 
 // Reads a user's sealed rows on a thread of its own while the caller derives his key, which
 // takes about as long: the login then only opens them. The caller leaves the connection to it
 // until take() or the end of the object.
 class ReadAhead {
 public:
-    ReadAhead(sql::Connection &db, const QString &userName);
+    ReadAhead(sql::Connection &db, const QString &userName, Layout layout = Layout::Listed);
     ~ReadAhead();
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
@@ -106,10 +109,32 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session);
 // `keepUnopenedPasswords` (it stays as unreadable as it was).
 UserDump read(sql::Connection &db, const Session &session, bool keepUnopenedPasswords = false);
 
-// Seals every value of `dump`, as read() gave it from this file, again under `session`'s key in
-// the rows it came from (a password change: same rows, same ids, a new key). Runs inside the
-// caller's transaction.
-void reseal(sql::Connection &db, const Session &session, const UserDump &dump);
+// A password change's work on the user's values. Made before the new key is derived, it reads
+// every sealed row of the user on a thread of its own meanwhile, into a page cache large
+// enough to keep the pages for the writing. carry() then seals every value again under the new
+// key, each row under a new nonce, in the rows they came from, without taking the values apart.
+class Rotation {
+public:
+    // Throws crypto::CryptoError for a session of the older form (a login upgrades it first).
+    Rotation(sql::Connection &db, const Session &session);
+    ~Rotation();
+    Rotation(const Rotation &) = delete;
+    Rotation &operator=(const Rotation &) = delete;
+    // Waits for the reading; the rows are read again when anything was written since. Called
+    // before the caller's transaction writes anything.
+    void finishReading();
+    // Carries the settings, categories and records of the session's user to `to` (the same
+    // user under a new key), inside the caller's transaction. A password that does not open
+    // goes over as it is; any other value that does not open throws crypto::CryptoError.
+    void carry(const Session &to);
+
+private:
+    sql::Connection &m_db;
+    const Session &m_from;
+    qint64 m_cacheBefore = 0;
+    std::optional<ReadAhead> m_ahead;
+    std::shared_ptr<SealedRows> m_rows;
+};
 
 // Replaces the categories and records of `session`'s user (and his settings when
 // `withSettings`) by `dump`, sealed under the session's key and ids. Runs inside the caller's
@@ -148,7 +173,7 @@ std::optional<PlainRecord> readRecord(sql::Connection &db, const Session &sessio
 
 // The key that keeps a record unique when its own key is taken by a record that files from
 // before the key was enforced may hold twice: one of its own row.
-QByteArray ownKey(const Session &session, const PlainRecord &record);
+QByteArray ownKey(const Session &session, qint64 recordId);
 
 // The text shown for a value that does not open.
 QString unreadable();

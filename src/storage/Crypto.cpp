@@ -287,6 +287,26 @@ bool RowCipher::open(QByteArrayView sealed, QByteArrayView context, quint64 inde
     return true;
 }
 
+qsizetype RowCipher::reseal(QByteArrayView sealed, QByteArrayView context, quint64 index,
+                            const RowCipher &to, unsigned char *out, unsigned char *plain,
+                            std::size_t capacity) const {
+    const std::size_t size = std::size_t(sealed.size());
+    const qsizetype length = open(sealed, context, index, out + 1, size - 1);
+    if (length < 0)
+        return -1;
+    const std::size_t cipherSize = size - 1 - kTagSize;
+    if (plain && std::size_t(length) <= capacity)
+        std::memcpy(plain, out + 1, std::size_t(length));
+    out[0] = kRowVersion;
+    unsigned char nonce[crypto_aead_chacha20poly1305_IETF_NPUBBYTES];
+    valueNonce(to.m_tail, index, nonce);
+    crypto_aead_chacha20poly1305_ietf_encrypt_detached(
+        out + 1, out + 1 + cipherSize, nullptr, out + 1, cipherSize,
+        reinterpret_cast<const unsigned char *>(context.data()), std::size_t(context.size()),
+        nullptr, nonce, to.m_subkey);
+    return length;
+}
+
 SecureBytes subkey(const SecureBytes &key, quint64 id, const char (&context)[9]) {
     static_assert(crypto_kdf_KEYBYTES == kKeySize);
     if (key.size() != kKeySize)

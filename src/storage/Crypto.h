@@ -96,6 +96,14 @@ public:
     // plain length, or -1 when the value does not open or does not fit.
     qsizetype open(QByteArrayView sealed, QByteArrayView context, quint64 index, unsigned char *out,
                    std::size_t capacity) const;
+    // Opens `sealed` and seals the same padded bytes under `to`, with the same context and
+    // index, into `out`, which has room for sealed.size() bytes: a value carried to a new key
+    // without being taken apart. When `plain` is given, the unpadded plain bytes are also
+    // copied there, if they fit in `capacity` (the caller wipes them). The plain length, or -1
+    // when the value does not open (and nothing was written).
+    qsizetype reseal(QByteArrayView sealed, QByteArrayView context, quint64 index,
+                     const RowCipher &to, unsigned char *out, unsigned char *plain = nullptr,
+                     std::size_t capacity = 0) const;
 
 private:
     unsigned char m_subkey[32];

@@ -80,6 +80,8 @@ public:
     using KeyDeriver = std::function<crypto::SecureBytes(
         const QString &password, const QByteArray &salt, const crypto::KdfParams &params)>;
     void setKeyDeriver(KeyDeriver deriver) { m_deriver = std::move(deriver); }
+    // Without a deriver of the windows' the derivation may run on any thread.
+    bool derivesOnAnyThread() const { return !m_deriver; }
     crypto::SecureBytes deriveKey(const QString &password, const QByteArray &salt,
                                   const crypto::KdfParams &params) const {
         return m_deriver ? m_deriver(password, salt, params)

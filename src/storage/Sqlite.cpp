@@ -119,6 +119,14 @@ Statement &Statement::bind(int index, const QByteArray &blob) {
     return *this;
 }
 
+Statement &Statement::bindStatic(int index, QByteArrayView blob) {
+    // A null pointer would be bound as NULL: an empty blob stays an empty blob.
+    static const char empty = 0;
+    check(sqlite3_bind_blob(m_stmt, index, blob.isEmpty() ? &empty : blob.data(), int(blob.size()),
+                            SQLITE_STATIC));
+    return *this;
+}
+
 Statement &Statement::bind(int index, qint64 value) {
     check(sqlite3_bind_int64(m_stmt, index, value));
     return *this;

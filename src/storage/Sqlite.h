@@ -71,6 +71,8 @@ public:
     Statement &bind(int index, int value) { return bind(index, qint64(value)); }
     Statement &bind(int index, double value);
     Statement &bindNull(int index);
+    // A blob not copied: its bytes must stay until the statement has run.
+    Statement &bindStatic(int index, QByteArrayView blob);
 
     // Advances to the next row; false when there are no more rows.
     bool step();

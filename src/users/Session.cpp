@@ -12,12 +12,24 @@ constexpr char kLegacyPasswordContext[] = "ombrivo.account-password.v1";
 constexpr char kValueContext[] = "ombrivo.value.v2";
 constexpr char kHashContext[] = "recordky";
 
-QByteArray asciiFolded(const QString &text) {
-    QByteArray utf8 = text.toUtf8();
-    for (char &c : utf8)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return utf8;
+// The UTF-8 of a name or ID with its Latin capitals made small, appended to `out`.
+void appendAsciiFolded(QByteArray &out, QByteArrayView utf8) {
+    const qsizetype from = out.size();
+    out.append(utf8);
+    for (qsizetype i = from; i < out.size(); ++i)
+        if (out[i] >= 'A' && out[i] <= 'Z')
+            out[i] = char(out[i] - 'A' + 'a');
+}
+
+QByteArray recordKeyOf(QByteArrayView typeName, QByteArrayView accountName,
+                       QByteArrayView accountId) {
+    QByteArray key;
+    key.reserve(typeName.size() + accountName.size() + accountId.size() + 2);
+    key.append(typeName).append('\0');
+    appendAsciiFolded(key, accountName);
+    key.append('\0');
+    appendAsciiFolded(key, accountId);
+    return key;
 }
 } // namespace
 
@@ -112,6 +124,19 @@ bool Session::Row::openUtf8(QByteArrayView sealed, const char *column, QByteArra
     return m_cipher.open(sealed, context(column, buffer), columnIndex(column), utf8);
 }
 
+qsizetype Session::Row::reseal(QByteArrayView sealed, const char *column, const Row &to,
+                               unsigned char *out, unsigned char *plain,
+                               std::size_t capacity) const {
+    if (m_session.isLocked() || to.m_session.isLocked())
+        return -1;
+    // The associated data must be the same on both sides: same user, same row.
+    if (m_prefixSize != to.m_prefixSize || std::memcmp(m_prefix, to.m_prefix, m_prefixSize) != 0)
+        throw crypto::CryptoError("a value can only be carried to its own row");
+    char buffer[128];
+    return m_cipher.reseal(sealed, context(column, buffer), columnIndex(column), to.m_cipher, out,
+                           plain, capacity);
+}
+
 QString Session::Row::open(QByteArrayView sealed, const char *column) const {
     QString text;
     if (!open(sealed, column, text))
@@ -135,10 +160,23 @@ QByteArray Session::recordKey(const QString &typeName, const QString &accountNam
     return hash;
 }
 
+QByteArray Session::recordKey(QByteArrayView typeName, QByteArrayView accountName,
+                              QByteArrayView accountId) const {
+    QByteArray key = recordKeyOf(typeName, accountName, accountId);
+    QByteArray hash = crypto::keyedHash(m_hashKey, key);
+    crypto::wipe(key);
+    return hash;
+}
+
 QByteArray Session::recordKeyText(const QString &typeName, const QString &accountName,
                                   const QString &accountId) {
-    QByteArray key = typeName.toUtf8();
-    key.append('\0').append(asciiFolded(accountName)).append('\0').append(asciiFolded(accountId));
+    QByteArray type = typeName.toUtf8();
+    QByteArray name = accountName.toUtf8();
+    QByteArray id = accountId.toUtf8();
+    QByteArray key = recordKeyOf(type, name, id);
+    crypto::wipe(type);
+    crypto::wipe(name);
+    crypto::wipe(id);
     return key;
 }
 

@@ -43,6 +43,13 @@ public:
         bool openUtf8(QByteArrayView sealed, const char *column, QByteArray &utf8) const;
         // Throws crypto::CryptoError where open() says false.
         QString open(QByteArrayView sealed, const char *column) const;
+        // Carries a value of this row to `to`, the same row of the same user under another key
+        // or nonce, without taking it apart: into `out`, room for sealed.size() bytes, and its
+        // plain UTF-8 also into `plain` when given and it fits in `capacity`. The plain length,
+        // or -1 when the value does not open.
+        qsizetype reseal(QByteArrayView sealed, const char *column, const Row &to,
+                         unsigned char *out, unsigned char *plain = nullptr,
+                         std::size_t capacity = 0) const;
         const QByteArray &nonce() const { return m_nonce; }
 
     private:
@@ -65,6 +72,9 @@ public:
     // the category as it is, the name and the ID without regard to Latin letter case.
     QByteArray recordKey(const QString &typeName, const QString &accountName,
                          const QString &accountId) const;
+    // The same of the three values as the UTF-8 they are sealed in.
+    QByteArray recordKey(QByteArrayView typeName, QByteArrayView accountName,
+                         QByteArrayView accountId) const;
     // What that hash is taken of: equal for two records exactly when their keys are the same.
     static QByteArray recordKeyText(const QString &typeName, const QString &accountName,
                                     const QString &accountId);

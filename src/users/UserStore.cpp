@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -345,18 +346,29 @@ void UserStore::changePassword(Session &session, const QString &newPassword) {
     sql::Connection &db = m_database.connection();
     const crypto::KdfParams params = m_database.kdfParams();
     const QByteArray salt = crypto::randomBytes(crypto::kSaltSize);
-    // The derivation lets the windows' timers run: what the user's values are is read after it,
-    // and a session locked meanwhile changes nothing.
-    const crypto::SecureBytes kek = m_database.deriveKey(newPassword, salt, params);
+    // The user's sealed rows are read while the key is derived.
+    userdata::Rotation rotation(db, session);
+    // The new data key owes nothing to the password: where the derivation may run off this
+    // thread, every value is carried to the new key meanwhile. Otherwise the derivation comes
+    // first; it may let the windows' timers run, so what the user's values are is read after
+    // it, and a session locked meanwhile changes nothing.
+    Session rotated(session.userName(), session.userId(), crypto::randomKey());
+    const bool aside = m_database.derivesOnAnyThread();
+    std::future<crypto::SecureBytes> derived =
+        std::async(aside ? std::launch::async : std::launch::deferred,
+                   [&] { return m_database.deriveKey(newPassword, salt, params); });
+    if (!aside)
+        derived.wait();
     if (session.isLocked())
         throw crypto::CryptoError("the session was locked");
-    // A password that does not open goes over as it is; any other value that does not open
-    // stops the change before anything is written.
-    const UserDump dump = userdata::read(db, session, true);
-    Session rotated(session.userName(), session.userId(), crypto::randomKey());
+    rotation.finishReading();
+    sql::Transaction transaction(db);
+    // A value other than a password that does not open stops the change: the transaction
+    // writes nothing.
+    rotation.carry(rotated);
+    const crypto::SecureBytes kek = derived.get();
     const QByteArray wrapped = crypto::seal(kek, rotated.dataKey().data(), rotated.dataKey().size(),
                                             keyContext(rotated.userId()));
-    sql::Transaction transaction(db);
     sql::Statement update = db.prepare(
         "UPDATE sysuser SET UserPassword = '', KeySalt = ?1, KeyOpsLimit = ?2, KeyMemLimit = ?3,"
         " WrappedKey = ?4 WHERE UserId = ?5");
@@ -366,7 +378,6 @@ void UserStore::changePassword(Session &session, const QString &newPassword) {
         .bind(4, wrapped)
         .bind(5, rotated.userId());
     update.run();
-    userdata::reseal(db, rotated, dump);
     transaction.commit();
     // Every row has a new nonce and the key is new: the opened records are read again.
     session.forgetData();

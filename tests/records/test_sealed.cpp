@@ -288,6 +288,68 @@ TEST(SealedValues, APasswordChangeLeavesTheOldKeyUseless) {
                                       QStringLiteral("later-pw")}));
 }
 
+// A value of hers that no longer opens (her second record's name, put in from her first) stops
+// a password change before anything is written: the old password still opens all there was.
+TEST(SealedValues, APasswordChangeStopsAtAValueThatDoesNotOpen) {
+    TwoUsers f;
+    f.exec(QStringLiteral("UPDATE AccountData SET AccountName = (SELECT AccountName FROM "
+                          "AccountData WHERE rowid = %1) WHERE rowid = %2")
+               .arg(kAliceBank, kAliceBills));
+    const std::vector<SealedCell> before = sealedCellsOf(*f.vault, kAlice);
+    EXPECT_THROW(
+        f.vault->users().changePassword(f.session(kAlice, kPassword), QStringLiteral("new-pass-3")),
+        crypto::CryptoError);
+    const std::vector<SealedCell> after = sealedCellsOf(*f.vault, kAlice);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].value, before[i].value) << after[i].column.constData();
+    EXPECT_FALSE(f.vault->users().login(kAlice, QStringLiteral("new-pass-3")));
+    EXPECT_EQ(f.namesOf(kAlice, kPassword), QStringList({QStringLiteral("招商银行"), kUnreadable}));
+}
+
+// A password change carries whatever it finds: a row written before the readings were kept gets
+// them, a name longer than any typed one keeps its keyed hash, and a record written while the
+// new key was derived goes over with the rest.
+TEST(SealedValues, APasswordChangeCarriesEveryRowItFinds) {
+    TwoUsers f;
+    Session &alice = f.session(kAlice, kPassword);
+    const QString longName(400, u'长');
+    f.vault->records(alice).add(
+        input(QStringLiteral("其它"), longName, QStringLiteral("Long.ID"), QStringLiteral("l")));
+    f.exec(QStringLiteral("UPDATE AccountData SET SearchReadings = NULL WHERE rowid = ") +
+           kAliceBills);
+    Session second = f.login(kAlice, kPassword);
+    bool written = false;
+    f.vault->setKeyDeriver([&](const QString &password, const QByteArray &salt,
+                               const crypto::KdfParams &params) {
+        if (!written)
+            f.vault->records(second).add(input(QStringLiteral("家里"), QStringLiteral("燃气费"),
+                                               QStringLiteral("户号 77"), QStringLiteral("gas")));
+        written = true;
+        return crypto::deriveKey(password, salt, params);
+    });
+    f.vault->users().changePassword(alice, QStringLiteral("new-pass-3"));
+
+    const Session fresh = f.login(kAlice, QStringLiteral("new-pass-3"));
+    RecordStore records = f.vault->records(fresh);
+    QStringList passwords;
+    for (const ListEntry &e : records.list())
+        passwords << e.AccountName.left(3) + QLatin1Char('|') + records.password(e);
+    EXPECT_EQ(passwords,
+              QStringList({QStringLiteral("招商银|zs-pw"), QStringLiteral("水电费|water"),
+                           QStringLiteral("长长长|l"), QStringLiteral("燃气费|gas")}));
+    const UserDump dump = userdata::read(f.vault->connection(), fresh);
+    ASSERT_EQ(dump.records.size(), 4u);
+    EXPECT_TRUE(
+        PinyinQuery(QStringLiteral("sdf")).matches(dump.records[1].SearchReadings.toUtf8()));
+    sql::Statement key =
+        f.vault->connection().prepare("SELECT RecordKey FROM AccountData WHERE RecordId = ?1");
+    key.bind(1, dump.records[2].recordId);
+    ASSERT_TRUE(key.step());
+    EXPECT_EQ(key.blob(0),
+              fresh.recordKey(QStringLiteral("其它"), longName, QStringLiteral("long.id")));
+}
+
 // One Argon2id per login and per unlock: the key it derives unwraps the data key, and that is
 // the password check.
 TEST(SealedValues, OneKeyDerivationPerLoginAndUnlock) {

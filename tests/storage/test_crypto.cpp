@@ -100,6 +100,47 @@ TEST(Crypto, TamperedOrMovedValueIsRejected) {
     EXPECT_FALSE(session.row(3, nonce).open(sealed, "AccountPassword", text));
 }
 
+// A value carried to a new key or nonce opens there as it was, and only there; its length stays.
+TEST(Crypto, ACarriedValueOpensOnlyInItsNewRow) {
+    VaultFixture f;
+    f.addUser(kName, kPassword);
+    f.addUser(QStringLiteral("bob"), kPassword);
+    Session session = f.login(kName, kPassword);
+    const Session other(session.userName(), session.userId(), crypto::randomKey());
+    for (const QString &plain :
+         {QString(), QStringLiteral("密码🙂'\"%_\\"), QString(40, u'中')}) {
+        const Session::Row from = session.newRow(5);
+        const QByteArray sealed = from.seal(plain, "AccountID");
+        const Session::Row to = other.newRow(5);
+        QByteArray carried(sealed.size(), '\0');
+        unsigned char copy[16] = {};
+        const qsizetype length =
+            from.reseal(sealed, "AccountID", to, reinterpret_cast<unsigned char *>(carried.data()),
+                        copy, sizeof copy);
+        const QByteArray utf8 = plain.toUtf8();
+        ASSERT_EQ(length, utf8.size());
+        // The plain bytes come along only where they fit.
+        if (utf8.size() <= 16) {
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(copy), utf8.size()), utf8);
+        }
+        EXPECT_EQ(other.row(5, to.nonce()).open(carried, "AccountID"), plain);
+        QString text;
+        EXPECT_FALSE(session.row(5, from.nonce()).open(carried, "AccountID", text));
+        EXPECT_FALSE(other.row(5, to.nonce()).open(carried, "URL", text));
+    }
+    const Session::Row from = session.newRow(5);
+    QByteArray sealed = from.seal(QStringLiteral("x"), "URL");
+    QByteArray out(sealed.size(), '\0');
+    auto *bytes = reinterpret_cast<unsigned char *>(out.data());
+    sealed[3] = char(sealed[3] ^ 0x01);
+    EXPECT_EQ(from.reseal(sealed, "URL", other.newRow(5), bytes), -1);
+    EXPECT_EQ(out, QByteArray(sealed.size(), '\0')) << "nothing of a damaged value is written";
+    // Only to the same row of the same user: the associated data goes with the value.
+    EXPECT_THROW(from.reseal(sealed, "URL", other.newRow(6), bytes), crypto::CryptoError);
+    const Session bob = f.login(QStringLiteral("bob"), kPassword);
+    EXPECT_THROW(from.reseal(sealed, "URL", bob.newRow(5), bytes), crypto::CryptoError);
+}
+
 TEST(Crypto, AnotherUsersKeyDoesNotOpenARecord) {
     VaultFixture f;
     f.addUser(kName, kPassword);
