@@ -11,8 +11,10 @@ RecordModel::RecordModel(Decrypt decrypt, QObject *parent)
 void RecordModel::setRecords(std::vector<ListEntry> records) {
     beginResetModel();
     m_records = std::move(records);
-    std::sort(m_records.begin(), m_records.end(),
-              [](const ListEntry &a, const ListEntry &b) { return a.id < b.id; });
+    const auto byId = [](const ListEntry &a, const ListEntry &b) { return a.id < b.id; };
+    // The store lists them in this order already.
+    if (!std::is_sorted(m_records.begin(), m_records.end(), byId))
+        std::sort(m_records.begin(), m_records.end(), byId);
     m_rows.resize(m_records.size());
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         m_rows[i] = i;

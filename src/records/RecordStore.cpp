@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char16_t kSeparator = u'\x1f';
+constexpr char kSeparator = '\x1f';
 
 // What the editor typed, with the pinyin keys the store computes.
 PlainRecord plainOf(qint64 recordId, const RecordInput &in) {
@@ -35,18 +35,34 @@ PlainRecord plainOf(qint64 recordId, const RecordInput &in) {
 ListEntry entryOf(qint64 id, const PlainRecord &r, const SealedRecord &sealed) {
     ListEntry entry{id,          r.recordId, sealed.nonce,     r.TypeName, r.AccountName,
                     r.AccountID, r.URL,      sealed.values[4], {}};
-    setSearchText(entry, r.AccountName, r.AccountPY, r.SearchReadings.toUtf8());
+    setSearchText(entry, r.AccountName, r.AccountPY.toUtf8(), r.SearchReadings.toUtf8());
     return entry;
 }
 
 } // namespace
 
-void setSearchText(ListEntry &entry, const QString &accountName, const QString &accountPY,
+void setSearchText(ListEntry &entry, const QString &accountName, QByteArrayView accountPY,
                    QByteArrayView readings) {
-    QByteArray text =
-        (accountName.toLower() + kSeparator + accountPY.toLower() + kSeparator).toUtf8();
+    const QByteArray name = accountName.toLower().toUtf8();
+    QByteArray text;
+    text.reserve(name.size() + accountPY.size() + readings.size() + 2);
+    text.append(name).append(kSeparator);
+    // The initials are Latin letters but for what GB2312 has no initial for: those few are
+    // lowered as text.
+    const bool latin = std::all_of(accountPY.begin(), accountPY.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (latin) {
+        const qsizetype at = text.size();
+        text.append(accountPY);
+        for (qsizetype i = at; i < text.size(); ++i)
+            if (text[i] >= 'A' && text[i] <= 'Z')
+                text[i] = char(text[i] - 'A' + 'a');
+    } else {
+        text.append(QString::fromUtf8(accountPY).toLower().toUtf8());
+    }
+    text.append(kSeparator);
     entry.readingsAt = quint32(text.size());
-    text += readings;
+    text.append(readings);
     entry.present = bytesPresentIn(text);
     entry.searchText = std::move(text);
 }

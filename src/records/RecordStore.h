@@ -104,6 +104,6 @@ private:
     const Session &m_session;
 };
 
-// Fills the quick search's keys of `entry`; `readings` in UTF-8.
-void setSearchText(ListEntry &entry, const QString &accountName, const QString &accountPY,
+// Fills the quick search's keys of `entry`; `accountPY` and `readings` in UTF-8.
+void setSearchText(ListEntry &entry, const QString &accountName, QByteArrayView accountPY,
                    QByteArrayView readings);

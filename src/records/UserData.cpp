@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -30,7 +31,7 @@ namespace {
 // What a worker throws is thrown again here, once every worker has ended.
 template <typename Work> void inParallel(std::size_t count, Work work) {
     const std::size_t threads =
-        count < 2048 ? 1 : std::max<std::size_t>(2, std::thread::hardware_concurrency());
+        count < 1024 ? 1 : std::max<std::size_t>(2, std::thread::hardware_concurrency());
     if (threads == 1) {
         work(std::size_t(0), count);
         return;
@@ -72,6 +73,60 @@ constexpr int kListedCount = 6;
 // Rows are read and opened a batch at a time, so that the sealed bytes of a large vault are
 // never all in memory at once.
 constexpr std::size_t kBatch = 8192;
+
+// One opened value as the UTF-8 it is sealed in: in room of its own for the usual short value,
+// so that opening many costs no allocation each, in memory of its own for a long one. Wiped
+// when it is opened again or goes.
+class PlainText {
+public:
+    PlainText() = default;
+    PlainText(const PlainText &) = delete;
+    PlainText &operator=(const PlainText &) = delete;
+    ~PlainText() { wipe(); }
+
+    unsigned char *room() { return m_small; }
+    static constexpr std::size_t capacity() { return sizeof m_small; }
+    // After `length` plain bytes were written to room() (all of them when they fit) from
+    // `sealed`: a value longer than the room is opened again on its own.
+    void opened(qsizetype length, const Session::Row &row, QByteArrayView sealed,
+                const char *column) {
+        if (std::size_t(m_length) > capacity())
+            crypto::wipe(m_large);
+        m_length = std::max<qsizetype>(length, 0);
+        if (std::size_t(m_length) > capacity() && !row.openUtf8(sealed, column, m_large))
+            m_length = 0;
+    }
+    // Opens `sealed`; false (and empty) when it does not open.
+    bool open(const Session::Row &row, QByteArrayView sealed, const char *column) {
+        wipe();
+        if (std::size_t(sealed.size()) > capacity()) {
+            if (!row.openUtf8(sealed, column, m_large))
+                return false;
+            m_length = std::max<qsizetype>(m_large.size(), qsizetype(capacity()) + 1);
+            return true;
+        }
+        const qsizetype length = row.openInto(sealed, column, m_small, capacity());
+        m_length = std::max<qsizetype>(length, 0);
+        return length >= 0;
+    }
+    QByteArrayView utf8() const {
+        if (std::size_t(m_length) > capacity())
+            return m_large;
+        return {reinterpret_cast<const char *>(m_small), m_length};
+    }
+
+private:
+    void wipe() {
+        if (std::size_t(m_length) > capacity())
+            crypto::wipe(m_large);
+        else
+            sodium_memzero(m_small, std::size_t(m_length));
+        m_length = 0;
+    }
+    unsigned char m_small[512];
+    qsizetype m_length = 0;
+    QByteArray m_large;
+};
 
 } // namespace
 
@@ -241,54 +296,90 @@ qint64 newRowId() {
 
 namespace {
 
-// Opens a batch into out[first...]; unkeyed[first + i] tells whether the row's pinyin readings
-// were not in the file and were computed now.
-void openBatch(const Session &session, const SealedBatch &batch, std::vector<ListEntry> &out,
-               std::vector<char> &unkeyed, std::size_t first) {
-    inParallel(batch.rows.size(), [&](std::size_t from, std::size_t to) {
-        QString opened[kColumnCount];
-        QByteArray readings; // kept as the UTF-8 the quick search walks
-        for (std::size_t i = from; i < to; ++i) {
-            const SealedRow &sealed = batch.rows[i];
-            const QByteArray nonce = batch.nonce(sealed).toByteArray();
-            const Session::Row row = session.row(sealed.recordId, nonce);
-            bool nameOpened = true;
-            row.openUtf8(batch.value(sealed, kListedCount - 1), kColumns[kReadingsColumn],
-                         readings);
-            for (int c = 0; c < kListedCount - 1; ++c) {
-                const int column = kListed[c];
-                // Shown, so that the user sees it and can delete it.
-                if (!row.open(batch.value(sealed, c), kColumns[column], opened[column]) &&
-                    (column == 0 || column == 1 || column == 3 || column == 6)) {
-                    opened[column] = unreadable();
-                    nameOpened &= column != 1;
-                }
+// The user's categories as the list shares them: each record of one takes its string.
+struct SharedCategories {
+    explicit SharedCategories(const std::vector<StoredCategory> &categories) : list(categories) {
+        for (const StoredCategory &category : categories)
+            utf8.push_back(category.category.TypeName.toUtf8());
+    }
+    QString of(QByteArrayView name) const {
+        for (std::size_t i = 0; i < utf8.size(); ++i)
+            if (utf8[i] == name)
+                return list[i].category.TypeName;
+        return QString::fromUtf8(name);
+    }
+    const std::vector<StoredCategory> &list;
+    std::vector<QByteArray> utf8;
+};
+
+// Opens rows [from, to) of a batch into out[first + from...]; unkeyed[first + i] tells whether
+// the row's pinyin readings were not in the file and were computed now.
+void openRows(const Session &session, const SealedBatch &batch, std::size_t from, std::size_t to,
+              const SharedCategories &categories, std::vector<ListEntry> &out,
+              std::vector<char> &unkeyed, std::size_t first) {
+    PlainText type, initials, readings;
+    QString opened[kColumnCount];
+    QByteArray computed;
+    for (std::size_t i = from; i < to; ++i) {
+        const SealedRow &sealed = batch.rows[i];
+        const QByteArray nonce = batch.nonce(sealed).toByteArray();
+        const Session::Row row = session.row(sealed.recordId, nonce);
+        ListEntry &entry = out[first + i];
+        // Shown, so that the user sees it and can delete it.
+        entry.TypeName = type.open(row, batch.value(sealed, 0), kColumns[0])
+                             ? categories.of(type.utf8())
+                             : unreadable();
+        bool nameOpened = true;
+        for (const int c : {1, 3, 4}) {
+            const int column = kListed[c];
+            if (!row.open(batch.value(sealed, c), kColumns[column], opened[column])) {
+                opened[column] = unreadable();
+                nameOpened &= column != 1;
             }
-            // A row written before the readings were kept has none: they are computed from its
-            // name, and stored after the login.
-            if (batch.value(sealed, kListedCount - 1).isEmpty() && nameOpened) {
-                readings = searchKeysFor(opened[1]).readings.toUtf8();
-                unkeyed[first + i] = 1;
-            }
-            ListEntry &entry = out[first + i];
-            entry.recordId = sealed.recordId;
-            entry.nonce = nonce;
-            entry.TypeName = opened[0];
-            entry.AccountName = opened[1];
-            entry.AccountID = opened[3];
-            entry.URL = opened[6];
-            entry.AccountPassword = batch.password(sealed).toByteArray();
-            setSearchText(entry, opened[1], opened[2], readings);
         }
-    });
+        initials.open(row, batch.value(sealed, 2), kColumns[kListed[2]]);
+        readings.open(row, batch.value(sealed, kListedCount - 1), kColumns[kReadingsColumn]);
+        QByteArrayView keys = readings.utf8();
+        // A row written before the readings were kept has none: they are computed from its
+        // name, and stored after the login.
+        if (batch.value(sealed, kListedCount - 1).isEmpty() && nameOpened) {
+            computed = searchKeysFor(opened[1]).readings.toUtf8();
+            keys = computed;
+            unkeyed[first + i] = 1;
+        }
+        entry.recordId = sealed.recordId;
+        entry.nonce = nonce;
+        entry.AccountName = opened[1];
+        entry.AccountID = opened[3];
+        entry.URL = opened[6];
+        entry.AccountPassword = batch.password(sealed).toByteArray();
+        setSearchText(entry, opened[1], initials.utf8(), keys);
+    }
 }
 
-void openBatchInto(const Session &session, const SealedBatch &batch, UserData &data,
-                   std::vector<char> &unkeyed) {
+// Opens the rows of `batches` after the records `data` holds, all of them shared out over the
+// cores at once.
+void openBatches(const Session &session, std::span<const SealedBatch> batches,
+                 const SharedCategories &categories, UserData &data, std::vector<char> &unkeyed) {
+    std::vector<std::size_t> starts; // each batch's first row among them
+    std::size_t count = 0;
+    for (const SealedBatch &batch : batches) {
+        starts.push_back(count);
+        count += batch.rows.size();
+    }
     const std::size_t first = data.records.size();
-    data.records.resize(first + batch.rows.size());
+    data.records.resize(first + count);
     unkeyed.resize(data.records.size());
-    openBatch(session, batch, data.records, unkeyed, first);
+    inParallel(count, [&](std::size_t from, std::size_t to) {
+        for (std::size_t b = 0; b < batches.size(); ++b) {
+            const std::size_t start = starts[b];
+            const std::size_t end = start + batches[b].rows.size();
+            if (end > from && start < to)
+                openRows(session, batches[b], std::max(from, start) - start,
+                         std::min(to, end) - start, categories, data.records, unkeyed,
+                         first + start);
+        }
+    });
 }
 
 } // namespace
@@ -355,12 +446,9 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
         data->categories.push_back(std::move(category));
     }
 
+    const SharedCategories shared(data->categories);
     if (ahead) {
-        // Each batch is let go once it is open.
-        for (SealedBatch &batch : ahead->batches) {
-            openBatchInto(session, batch, *data, unkeyed);
-            batch = {};
-        }
+        openBatches(session, ahead->batches, shared, *data, unkeyed);
         ahead.reset();
     } else {
         // Read and opened a batch at a time, so that the sealed bytes of a large vault are
@@ -371,7 +459,7 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
         bool more = true;
         while (more) {
             more = readBatch(select, batch, Layout::Listed);
-            openBatchInto(session, batch, *data, unkeyed);
+            openBatches(session, std::span(&batch, 1), shared, *data, unkeyed);
         }
     }
 
@@ -392,18 +480,16 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session) {
         if (unkeyed[i])
             data->unkeyed.push_back(i);
 
-    // Records of one category share one string.
-    for (ListEntry &entry : data->records)
-        for (const StoredCategory &category : data->categories)
-            if (category.category.TypeName == entry.TypeName) {
-                entry.TypeName = category.category.TypeName;
-                break;
-            }
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     // The batches and the threads' arenas are free again: their memory goes back to the system
-    // on a thread of its own, off the way to the list (25-30 ms at 100,000 records). Under
-    // AddressSanitizer the memory is its allocator's: there is nothing to give back here.
-    std::thread([] { malloc_trim(0); }).detach();
+    // on a thread of its own, a second after, once the window is up: the trimming holds each
+    // arena while it runs (25-30 ms at 100,000 records), and would hold up the window's
+    // allocations. Under AddressSanitizer the memory is its allocator's: there is nothing to
+    // give back here.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        malloc_trim(0);
+    }).detach();
 #endif
     return data;
 }
@@ -674,41 +760,6 @@ struct CarriedBatch {
     std::vector<CarriedRow> rows;
 };
 
-// The plain UTF-8 of the three values a record's keyed hash is made of, as a value is carried.
-class KeyValues {
-public:
-    static int slotOf(int column) {
-        return column == 0 ? 0 : column == 1 ? 1 : column == 3 ? 2 : -1;
-    }
-    unsigned char *buffer(int slot) { return m_small[slot]; }
-    static constexpr std::size_t capacity() { return sizeof m_small[0]; }
-    // After a value of `length` bytes was carried with buffer(slot): a longer one than the
-    // buffer holds is opened on its own.
-    void carried(int slot, qsizetype length, const Session::Row &row, QByteArrayView sealed,
-                 const char *column) {
-        m_length[slot] = length;
-        if (std::size_t(length) > capacity())
-            row.openUtf8(sealed, column, m_large[slot]);
-        else
-            m_large[slot].clear();
-    }
-    QByteArrayView value(int slot) const {
-        if (!m_large[slot].isEmpty())
-            return m_large[slot];
-        return {reinterpret_cast<const char *>(m_small[slot]), m_length[slot]};
-    }
-    ~KeyValues() {
-        sodium_memzero(m_small, sizeof m_small);
-        for (QByteArray &large : m_large)
-            crypto::wipe(large);
-    }
-
-private:
-    unsigned char m_small[3][1024];
-    qsizetype m_length[3] = {};
-    QByteArray m_large[3];
-};
-
 // Carries every value of a batch read in the whole layout from `from`'s key to `to`'s (the same
 // user): each row under a new nonce, the values opened and sealed again in place. A password
 // that does not open goes over as it is; any other value that does not open throws.
@@ -721,7 +772,7 @@ CarriedBatch carryBatch(const Session &from, const Session &to, const SealedBatc
         const SealedRow &sealed = batch.rows[i];
         const Session::Row old = from.row(sealed.recordId, batch.nonce(sealed).toByteArray());
         const Session::Row row = to.newRow(sealed.recordId);
-        KeyValues plain;
+        PlainText plain[3]; // what the keyed hash is made of: category, name and ID
         bool unkeyed = false;
         for (int c = 0; c < kColumnCount; ++c) {
             const QByteArrayView value = batch.value(sealed, c);
@@ -730,10 +781,10 @@ CarriedBatch carryBatch(const Session &from, const Session &to, const SealedBatc
                 unkeyed = true; // not computed yet
                 continue;
             }
-            const int slot = KeyValues::slotOf(c);
+            const int slot = c == 0 ? 0 : c == 1 ? 1 : c == 3 ? 2 : -1;
             const qsizetype length =
-                old.reseal(value, kColumns[c], row, target, slot < 0 ? nullptr : plain.buffer(slot),
-                           KeyValues::capacity());
+                old.reseal(value, kColumns[c], row, target, slot < 0 ? nullptr : plain[slot].room(),
+                           PlainText::capacity());
             if (length < 0 && c == kPasswordColumn) {
                 std::memcpy(target, value.data(), std::size_t(value.size()));
                 continue;
@@ -741,13 +792,13 @@ CarriedBatch carryBatch(const Session &from, const Session &to, const SealedBatc
             if (length < 0)
                 throw crypto::CryptoError("a value of the user does not open");
             if (slot >= 0)
-                plain.carried(slot, length, old, value, kColumns[c]);
+                plain[slot].opened(length, old, value, kColumns[c]);
         }
         CarriedRow &carried = out.rows[i];
         carried.nonce = row.nonce();
-        carried.key = to.recordKey(plain.value(0), plain.value(1), plain.value(2));
+        carried.key = to.recordKey(plain[0].utf8(), plain[1].utf8(), plain[2].utf8());
         if (unkeyed)
-            carried.readings = row.seal(searchKeysFor(QString::fromUtf8(plain.value(1))).readings,
+            carried.readings = row.seal(searchKeysFor(QString::fromUtf8(plain[1].utf8())).readings,
                                         kColumns[kReadingsColumn]);
     }
     return out;
@@ -755,11 +806,12 @@ CarriedBatch carryBatch(const Session &from, const Session &to, const SealedBatc
 
 } // namespace
 
-Rotation::Rotation(sql::Connection &db, const Session &session)
+Rotation::Rotation(sql::Connection &db, const Session &session, bool readAhead)
     : m_db(db), m_from(session), m_cacheBefore(enlargeCache(db)) {
     if (session.isLegacy())
         throw crypto::CryptoError("a user of the older form has no key to carry from");
-    m_ahead.emplace(db, session.userName(), Layout::Whole);
+    if (readAhead)
+        m_ahead.emplace(db, session.userName(), Layout::Whole);
 }
 
 Rotation::~Rotation() {

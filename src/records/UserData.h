@@ -110,13 +110,14 @@ std::unique_ptr<UserData> load(sql::Connection &db, const Session &session);
 UserDump read(sql::Connection &db, const Session &session, bool keepUnopenedPasswords = false);
 
 // A password change's work on the user's values. Made before the new key is derived, it reads
-// every sealed row of the user on a thread of its own meanwhile, into a page cache large
-// enough to keep the pages for the writing. carry() then seals every value again under the new
-// key, each row under a new nonce, in the rows they came from, without taking the values apart.
+// every sealed row of the user, on a thread of its own meanwhile when `readAhead` (the caller
+// then leaves the connection to it until finishReading()), into a page cache large enough to
+// keep the pages for the writing. carry() then seals every value again under the new key, each
+// row under a new nonce, in the rows they came from, without taking the values apart.
 class Rotation {
 public:
     // Throws crypto::CryptoError for a session of the older form (a login upgrades it first).
-    Rotation(sql::Connection &db, const Session &session);
+    Rotation(sql::Connection &db, const Session &session, bool readAhead);
     ~Rotation();
     Rotation(const Rotation &) = delete;
     Rotation &operator=(const Rotation &) = delete;

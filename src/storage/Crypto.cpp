@@ -228,6 +228,23 @@ void valueNonce(const unsigned char (&tail)[8], quint64 index,
         nonce[4 + i] = tail[i] ^ static_cast<unsigned char>(index >> (8 * i));
 }
 constexpr unsigned char kRowVersion = 3;
+
+// The length of a value padded as sodium_pad pads (0x80, then zeros, within the last block);
+// false when the padding is not so. The value has opened, so it is authentic, and its length is
+// no secret from whoever opens it: the padding is read back from the end instead of in constant
+// time over the whole block.
+bool unpad(const unsigned char *padded, std::size_t size, std::size_t &length) {
+    if (size < kPadBlock)
+        return false;
+    std::size_t i = size;
+    const std::size_t blockStart = size - kPadBlock;
+    while (i > blockStart && padded[i - 1] == 0)
+        --i;
+    if (i == blockStart || padded[i - 1] != 0x80)
+        return false;
+    length = i - 1;
+    return true;
+}
 } // namespace
 
 QByteArray RowCipher::seal(QByteArrayView plain, QByteArrayView context, quint64 index) const {
@@ -264,7 +281,7 @@ qsizetype RowCipher::open(QByteArrayView sealed, QByteArrayView context, quint64
             out, nullptr, bytes + 1, cipherSize, bytes + 1 + cipherSize,
             reinterpret_cast<const unsigned char *>(context.data()), std::size_t(context.size()),
             nonce, m_subkey) != 0 ||
-        sodium_unpad(&unpadded, out, cipherSize, kPadBlock) != 0) {
+        !unpad(out, cipherSize, unpadded)) {
         sodium_memzero(out, cipherSize);
         return -1;
     }

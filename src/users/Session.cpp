@@ -137,6 +137,14 @@ qsizetype Session::Row::reseal(QByteArrayView sealed, const char *column, const 
                            plain, capacity);
 }
 
+qsizetype Session::Row::openInto(QByteArrayView sealed, const char *column, unsigned char *out,
+                                 std::size_t capacity) const {
+    if (m_session.isLocked())
+        return -1;
+    char buffer[128];
+    return m_cipher.open(sealed, context(column, buffer), columnIndex(column), out, capacity);
+}
+
 QString Session::Row::open(QByteArrayView sealed, const char *column) const {
     QString text;
     if (!open(sealed, column, text))

@@ -41,6 +41,10 @@ public:
         bool open(QByteArrayView sealed, const char *column, QString &text) const;
         // The same, the value left as the UTF-8 it is sealed in.
         bool openUtf8(QByteArrayView sealed, const char *column, QByteArray &utf8) const;
+        // The same into `out`, room for `capacity` bytes: the plain length, or -1 when the
+        // value does not open or does not fit (the caller wipes what it was given).
+        qsizetype openInto(QByteArrayView sealed, const char *column, unsigned char *out,
+                           std::size_t capacity) const;
         // Throws crypto::CryptoError where open() says false.
         QString open(QByteArrayView sealed, const char *column) const;
         // Carries a value of this row to `to`, the same row of the same user under another key

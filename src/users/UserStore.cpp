@@ -346,14 +346,13 @@ void UserStore::changePassword(Session &session, const QString &newPassword) {
     sql::Connection &db = m_database.connection();
     const crypto::KdfParams params = m_database.kdfParams();
     const QByteArray salt = crypto::randomBytes(crypto::kSaltSize);
-    // The user's sealed rows are read while the key is derived.
-    userdata::Rotation rotation(db, session);
     // The new data key owes nothing to the password: where the derivation may run off this
-    // thread, every value is carried to the new key meanwhile. Otherwise the derivation comes
-    // first; it may let the windows' timers run, so what the user's values are is read after
-    // it, and a session locked meanwhile changes nothing.
-    Session rotated(session.userName(), session.userId(), crypto::randomKey());
+    // thread, the user's rows are read and every value is carried to the new key meanwhile.
+    // Otherwise the derivation comes first; it may let the windows' timers run, so what the
+    // user's values are is read after it, and a session locked meanwhile changes nothing.
     const bool aside = m_database.derivesOnAnyThread();
+    userdata::Rotation rotation(db, session, aside);
+    Session rotated(session.userName(), session.userId(), crypto::randomKey());
     std::future<crypto::SecureBytes> derived =
         std::async(aside ? std::launch::async : std::launch::deferred,
                    [&] { return m_database.deriveKey(newPassword, salt, params); });

@@ -29,7 +29,7 @@ ListEntry entry(qint64 id, const QString &type, const QString &name, const QStri
     e.AccountID = user;
     e.URL = {};
     e.AccountPassword = seal(password);
-    setSearchText(e, name, GetAccountPY(name), keys.readings.toUtf8());
+    setSearchText(e, name, GetAccountPY(name).toUtf8(), keys.readings.toUtf8());
     return e;
 }
 
