@@ -400,8 +400,8 @@ int resident(const QString &file) {
     FrmMain window(*vault, std::make_shared<Session>(std::move(*session)), env.services());
     window.show();
     QApplication::processEvents();
-    // The memory the opening used is given back on a thread of its own, just after.
-    QThread::msleep(500);
+    // The memory the opening used is given back on a thread of its own, a second after.
+    QThread::msleep(1500);
     std::printf("%ld\n", residentKilobytes());
     return 0;
 }

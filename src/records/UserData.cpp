@@ -212,6 +212,9 @@ bool readBatch(sql::Statement &select, SealedBatch &batch, Layout layout,
         if (layout == Layout::Whole)
             row.rowid = select.integer(parts + 1);
         batch.rows.push_back(row);
+        // Room for the batch after its first row, so that the buffer is not copied as it grows.
+        if (batch.rows.size() == 1)
+            batch.bytes.reserve(batch.bytes.size() * qsizetype(size + size / 4));
     }
     return true;
 }

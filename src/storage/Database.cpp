@@ -60,7 +60,10 @@ int journalPageSize(const QString &path, Database::Form form) {
         return 0;
     const auto *bytes = reinterpret_cast<const unsigned char *>(header.constData()) + 24;
     const int size = int(bytes[0]) << 24 | int(bytes[1]) << 16 | int(bytes[2]) << 8 | int(bytes[3]);
-    return size == Database::kPageSize || size == Database::kOlderPageSize ? size : 0;
+    return std::find(std::begin(Database::kPageSizes), std::end(Database::kPageSizes), size) !=
+                   std::end(Database::kPageSizes)
+               ? size
+               : 0;
 }
 
 VaultError translate(const sql::Error &error, const QString &path) {
@@ -144,11 +147,11 @@ std::unique_ptr<Database> Database::open(const QString &path, Form form, bool re
         bool ours = false;
         // Look before writing: a write transaction on a file that is not a database (an empty
         // one, say) would turn it into one. The read fails if the key or the page size does
-        // not open the file: this program's page size first, then the earlier one.
+        // not open the file: this program's page size first, then the earlier ones.
         // A hot journal left by a crash is played back at the first read, with the page size
         // it names: the file is opened with that one, never another.
         const int journaled = journalPageSize(path, form);
-        std::vector<int> pageSizes{kPageSize, kOlderPageSize};
+        std::vector<int> pageSizes(std::begin(kPageSizes), std::end(kPageSizes));
         if (journaled)
             pageSizes = {journaled};
         for (const int pageSize : pageSizes) {

@@ -174,8 +174,17 @@ TEST(Vault, TheDatabasePasswordAloneOpensEveryFileWritten) {
             sql::Connection::open(older, sql::Connection::Mode::Create, Vault::kDatabaseKey);
         schema::create(db);
     }
+    // A file of the version before, on its 4 KiB pages.
+    const QString previous = folder.filePath(QStringLiteral("previous.dat"));
+    {
+        sql::Connection db = sql::Connection::open(previous, sql::Connection::Mode::Create,
+                                                   Vault::kDatabaseKey, Vault::kPreviousPageSize);
+        schema::create(db);
+    }
     // At rest, as every file of ours.
-    testfiles::writeAll(older, testfiles::scrambled(testfiles::readAll(older)));
+    for (const QString &path : {older, previous})
+        testfiles::writeAll(path, testfiles::scrambled(testfiles::readAll(path)));
+    Vault::open(previous)->close();
     auto vault = Vault::open(older);
     vault->setKdfParams(crypto::KdfParams::minimal());
     vault->users().registerUser(QStringLiteral("alice"), kPassword, QDate(2026, 12, 10),
@@ -186,16 +195,18 @@ TEST(Vault, TheDatabasePasswordAloneOpensEveryFileWritten) {
     ASSERT_TRUE(QFile(exported).open(QIODevice::WriteOnly)); // the live connection creates none
     vault->exportTo(exported);
     vault.reset();
-    for (const QString &path : {older, created, exported}) {
+    for (const QString &path : {older, previous, created, exported}) {
         SCOPED_TRACE(path.toStdString());
+        const int pageSize = path == older      ? Vault::kOlderPageSize
+                             : path == previous ? Vault::kPreviousPageSize
+                                                : Vault::kPageSize;
         sql::Connection db =
             sql::Connection::open(path, sql::Connection::Mode::ReadWrite, Vault::kDatabaseKey,
-                                  path == older ? 0 : Vault::kPageSize, scramblevfs::name());
+                                  path == older ? 0 : pageSize, scramblevfs::name());
         EXPECT_TRUE(schema::isPresent(db));
-        EXPECT_EQ(db.scalarText("PRAGMA page_size").toInt(),
-                  path == older ? Vault::kOlderPageSize : Vault::kPageSize);
+        EXPECT_EQ(db.scalarText("PRAGMA page_size").toInt(), pageSize);
         EXPECT_EQ(db.scalarText("SELECT count(*) FROM sysuser"),
-                  path == created ? QStringLiteral("0") : QStringLiteral("1"));
+                  path == created || path == previous ? QStringLiteral("0") : QStringLiteral("1"));
     }
 }
 

@@ -162,7 +162,7 @@ private:
                              unscrambleJournals ? unscrambled(readAll(path + QLatin1String(suffix)))
                                                 : readAll(path + QLatin1String(suffix)));
         const QString where = QStringLiteral("%1, %2 as a database").arg(path, view);
-        for (const int pageSize : {Vault::kPageSize, Vault::kOlderPageSize})
+        for (const int pageSize : Vault::kPageSizes)
             if (dumpTables(copy, pageSize, where, found))
                 return;
     }
