@@ -31,13 +31,13 @@ private:
 class Database {
 public:
     static constexpr char kDatabaseKey[] = "quillmoss";
-    // Pages of the files this program writes. The cipher works per page, and what it costs
-    // per page is a large part of a bulk write (a password change writes every row of the
-    // user twice, to the journal and to the file); rows of sealed values are several hundred
-    // bytes, which larger pages also hold with less waste. Larger still would make a small
-    // vault's file large for nothing. Files of earlier versions, on the library's former
-    // default and then on 4 KiB pages, open as well and take this size when next compacted.
-    static constexpr int kPageSize = 16384;
+    // Pages of the files this program writes: the largest SQLite takes. The cipher works per
+    // page, and what it costs per page is a large part of a bulk write (a password change
+    // writes every row of the user twice, to the journal and to the file); rows of sealed
+    // values are several hundred bytes, which larger pages also hold with less waste. An empty
+    // vault's file is about 640 KiB. Files of earlier versions, on the library's former default
+    // and then on 4 KiB pages, open as well and take this size when next compacted.
+    static constexpr int kPageSize = 65536;
     static constexpr int kPreviousPageSize = 4096;
     static constexpr int kOlderPageSize = 1024;
     static constexpr int kPageSizes[] = {kPageSize, kPreviousPageSize, kOlderPageSize};

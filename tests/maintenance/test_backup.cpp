@@ -22,6 +22,7 @@ struct BackupFixture : VaultFixture {
         addUser(QStringLiteral("alice"), QStringLiteral("secret1"));
         addUser(QStringLiteral("o'brien"), QStringLiteral("secret2"));
         Session alice = login(QStringLiteral("alice"), QStringLiteral("secret1"));
+        // Remarks long enough that the records fill whole pages of their own.
         for (int i = 0; i < 30; ++i)
             vault->records(alice).add({QStringLiteral("其它"),
                                        QStringLiteral("site %1").arg(i),
@@ -29,7 +30,7 @@ struct BackupFixture : VaultFixture {
                                        QStringLiteral("pw%1").arg(i),
                                        {},
                                        {},
-                                       {}});
+                                       QString(20000, QLatin1Char('r'))});
         // Leave free pages behind, so that compaction has something to do.
         RecordStore store = vault->records(alice);
         for (const ListEntry &entry : store.list())

@@ -253,7 +253,7 @@ private slots:
                        QStringLiteral("pw"),
                        {},
                        {},
-                       QString(200, QLatin1Char('r'))});
+                       QString(8000, QLatin1Char('r'))});
         {
             sql::Transaction transaction(data->vault->connection());
             for (const ListEntry &entry : store.list())
@@ -329,7 +329,7 @@ private slots:
                        {},
                        {},
                        {},
-                       QString(300, QLatin1Char('r'))});
+                       QString(12000, QLatin1Char('r'))});
         {
             sql::Transaction transaction(data->vault->connection());
             for (const ListEntry &entry : store.list())
