@@ -75,8 +75,8 @@ constexpr int kListedCount = 6;
 constexpr std::size_t kBatch = 8192;
 
 // One opened value as the UTF-8 it is sealed in: in room of its own for the usual short value,
-// so that opening many costs no allocation each, in memory of its own for a long one. Wiped
-// when it is opened again or goes.
+// so that opening many costs no allocation each, in memory of its own (`m_large`, empty
+// otherwise) for a long one. Wiped when it is opened again or goes.
 class PlainText {
 public:
     PlainText() = default;
@@ -84,47 +84,44 @@ public:
     PlainText &operator=(const PlainText &) = delete;
     ~PlainText() { wipe(); }
 
-    unsigned char *room() { return m_small; }
+    // Room for a value to be written to, emptied first; opened() then tells its length.
+    unsigned char *room() {
+        wipe();
+        return m_small;
+    }
     static constexpr std::size_t capacity() { return sizeof m_small; }
-    // After `length` plain bytes were written to room() (all of them when they fit) from
-    // `sealed`: a value longer than the room is opened again on its own.
+    // After `length` plain bytes of `sealed` were written to room(), when they fit: a value
+    // longer than the room is opened again on its own.
     void opened(qsizetype length, const Session::Row &row, QByteArrayView sealed,
                 const char *column) {
-        if (std::size_t(m_length) > capacity())
-            crypto::wipe(m_large);
-        m_length = std::max<qsizetype>(length, 0);
-        if (std::size_t(m_length) > capacity() && !row.openUtf8(sealed, column, m_large))
-            m_length = 0;
+        if (std::size_t(length) <= capacity())
+            m_length = std::max<qsizetype>(length, 0);
+        else
+            row.openUtf8(sealed, column, m_large);
     }
     // Opens `sealed`; false (and empty) when it does not open.
     bool open(const Session::Row &row, QByteArrayView sealed, const char *column) {
         wipe();
-        if (std::size_t(sealed.size()) > capacity()) {
-            if (!row.openUtf8(sealed, column, m_large))
-                return false;
-            m_length = std::max<qsizetype>(m_large.size(), qsizetype(capacity()) + 1);
-            return true;
-        }
+        if (std::size_t(sealed.size()) > capacity())
+            return row.openUtf8(sealed, column, m_large);
         const qsizetype length = row.openInto(sealed, column, m_small, capacity());
         m_length = std::max<qsizetype>(length, 0);
         return length >= 0;
     }
     QByteArrayView utf8() const {
-        if (std::size_t(m_length) > capacity())
+        if (!m_large.isEmpty())
             return m_large;
         return {reinterpret_cast<const char *>(m_small), m_length};
     }
 
 private:
     void wipe() {
-        if (std::size_t(m_length) > capacity())
-            crypto::wipe(m_large);
-        else
-            sodium_memzero(m_small, std::size_t(m_length));
+        crypto::wipe(m_large);
+        sodium_memzero(m_small, std::size_t(m_length));
         m_length = 0;
     }
     unsigned char m_small[512];
-    qsizetype m_length = 0;
+    qsizetype m_length = 0; // of the value in m_small
     QByteArray m_large;
 };
 
